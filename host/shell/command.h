@@ -1,0 +1,57 @@
+#pragma once
+// One command call of the page, as the shell hands it to the program's
+// command handler. The responder answers the page exactly once.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/app.h"
+#include "shell/window.h"
+
+namespace lumivane::shell {
+
+class Responder {
+ public:
+  using Sink = std::function<void(bool ok, nlohmann::json value)>;
+  explicit Responder(Sink sink) : sink_(std::move(sink)) {}
+  Responder(Responder&&) = default;
+  Responder& operator=(Responder&&) = default;
+  Responder(const Responder&) = delete;
+  Responder& operator=(const Responder&) = delete;
+
+  void resolve(nlohmann::json value) { answer(true, std::move(value)); }
+  void reject(nlohmann::json error) { answer(false, std::move(error)); }
+  bool answered() const { return !sink_; }
+
+ private:
+  void answer(bool ok, nlohmann::json value) {
+    if (!sink_) return;
+    auto sink = std::move(sink_);
+    sink_ = nullptr;
+    sink(ok, std::move(value));
+  }
+  Sink sink_;
+};
+
+using RawPayload = std::vector<std::uint8_t>;
+
+struct CommandCall {
+  std::string name;
+  std::variant<nlohmann::json, RawPayload> arguments;
+  // The calling page's window; null when the calling web view is not the
+  // single web view of a window.
+  Window* window = nullptr;
+  AppHandlePtr app;
+  Responder responder;
+};
+
+// Returns true when the handler took (and answered) the call; on false the
+// shell rejects the call as a command that was not found.
+using CommandHandler = std::function<bool(CommandCall& call)>;
+
+}  // namespace lumivane::shell

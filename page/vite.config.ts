@@ -1,0 +1,23 @@
+import { defineConfig } from 'vite';
+
+// The host embeds exactly what this build writes; keep the output small and
+// predictable: one page script, one stylesheet and the three lazily loaded
+// shell modules, each named "<base>-<8 char hash>.<ext>".
+export default defineConfig({
+  base: '/',
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    modulePreload: false,
+    cssCodeSplit: false,
+    target: 'es2022',
+    assetsInlineLimit: 0,
+    rollupOptions: {
+      output: {
+        entryFileNames: 'assets/[name]-[hash:8].js',
+        chunkFileNames: 'assets/[name]-[hash:8].js',
+        assetFileNames: 'assets/[name]-[hash:8][extname]',
+      },
+    },
+  },
+});

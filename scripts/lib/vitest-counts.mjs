@@ -1,0 +1,11 @@
+// Reads a vitest JSON report and prints "<passed> <failed>".
+import { readFileSync } from 'node:fs';
+const [file] = process.argv.slice(2);
+try {
+  const r = JSON.parse(readFileSync(file, 'utf8'));
+  // A suite file that fails to load counts as one failure.
+  const broken = (r.testResults ?? []).filter((t) => t.status === 'failed' && (t.assertionResults ?? []).length === 0).length;
+  console.log(`${r.numPassedTests ?? 0} ${(r.numFailedTests ?? 0) + broken}`);
+} catch {
+  console.log('0 1');
+}
