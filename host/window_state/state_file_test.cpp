@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "custom_css/test_files.h"
+
 namespace lumivane::window_state {
 namespace {
 
@@ -140,6 +144,15 @@ TEST(WriteStateFile, ReadsBackToTheSameRecords) {
       {"tab\there\n\x01", DEFAULT_WINDOW_STATE},
   };
   EXPECT_EQ(parse_state_file(write_state_file(table)), table);
+}
+
+TEST(ReadStateFile, AcceptsEveryFuzzSeed) {
+  int seeds = 0;
+  for (auto& entry : std::filesystem::directory_iterator(LUMIVANE_FUZZ_SEEDS)) {
+    ++seeds;
+    EXPECT_TRUE(parse_state_file(testing::read_bytes(entry.path())).has_value()) << entry.path();
+  }
+  EXPECT_GE(seeds, 3);
 }
 
 }  // namespace
