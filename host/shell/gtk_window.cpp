@@ -172,6 +172,11 @@ Status GtkHostWindow::set_size(PhysicalSize size) {
   return with_window([size](GtkWindow* w) -> Status {
     int scale = window_scale(w);
     gtk_window_resize(w, to_units_length(size.width, scale), to_units_length(size.height, scale));
+    // GTK sends a resize at its next layout pass but a move at once; send
+    // the resize (and new size hints) now, so that a following move reaches
+    // the window manager with the new size and is not kept on screen by the
+    // old one.
+    gtk_container_check_resize(GTK_CONTAINER(w));
     return {};
   });
 }
