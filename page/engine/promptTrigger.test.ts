@@ -4,7 +4,7 @@ import {
   promptKey,
   triggerPrompt,
   type PromptTriggerInput,
-} from './promptTrigger';
+} from './promptTrigger.ts';
 
 const welcome = { id: 'item-0-2u361f' };
 const deepWork = { id: 'item-1-mkebj7' };

@@ -1,6 +1,8 @@
 // When the remaining-time prompt is set and cleared. Pure rules: the shell
 // keeps `promptIndex` as state and the remembered keys in a reference, and
 // applies these after each render in which one of their inputs changed.
+import type { AgendaItem } from './agenda.ts';
+import type { TimelinePosition } from './position.ts';
 
 /** Index of the item whose prompt is set, or none. */
 export type PromptIndex = number | null;
@@ -8,12 +10,10 @@ export type PromptIndex = number | null;
 /** How long a prompt stays open when nothing else clears it. */
 export const promptDismissDelayMs = 12000;
 
-export interface PromptTriggerInput {
-  currentIndex: number;
-  currentRemainingSeconds: number;
-  isComplete: boolean;
+export interface PromptTriggerInput
+  extends Pick<TimelinePosition, 'currentIndex' | 'currentRemainingSeconds' | 'isComplete'> {
   /** The item at `currentIndex`; absent when there is none. */
-  currentItem: { readonly id: string } | undefined;
+  currentItem: Pick<AgendaItem, 'id'> | undefined;
   running: boolean;
   warningSeconds: number;
   compactMode: boolean;

@@ -1,7 +1,7 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { TimePrompt, extendChoices, promptCountdownText } from './TimePrompt';
+import { TimePrompt, extendChoices, promptCountdownText } from './TimePrompt.tsx';
 
 let host: HTMLElement;
 beforeEach(() => {
@@ -17,7 +17,7 @@ function show(secondsRemaining = 30) {
   const handlers = { onExtend: vi.fn(), onSkip: vi.fn(), onDismiss: vi.fn() };
   act(() => {
     render(
-      <TimePrompt item={{ label: 'Welcome & context' }} secondsRemaining={secondsRemaining} {...handlers} />,
+      <TimePrompt item={{ id: 'item-0-2u361f', label: 'Welcome & context', durationSeconds: 300 }} secondsRemaining={secondsRemaining} {...handlers} />,
       host,
     );
   });

@@ -1,11 +1,12 @@
 // The floating warning that the current item is about to end. When it shows
 // is the shell's decision; this view only offers the actions.
+import type { AgendaItem } from '../engine/agenda.ts';
 
 /** Extensions offered, in minutes; the digit keys 1 to 4 follow this order. */
 export const extendChoices: readonly number[] = [3, 5, 10, 15];
 
 export interface TimePromptProps {
-  item: { readonly label: string };
+  item: AgendaItem;
   /** The current item's remaining seconds, fractional. */
   secondsRemaining: number;
   onExtend: (minutes: number) => void;

@@ -2,20 +2,18 @@
 // move-away rule and the timed dismissal. Call it where those effects belong
 // among the shell's others; hooks run their effects in call order.
 import { useEffect, useRef } from 'preact/hooks';
+import type { AgendaItem } from '../engine/agenda.ts';
+import type { TimelinePosition } from '../engine/position.ts';
 import {
   moveAwayPrompt,
   promptDismissDelayMs,
   triggerPrompt,
   type PromptIndex,
-} from '../engine/promptTrigger';
+} from '../engine/promptTrigger.ts';
 
 export interface PromptRuleInputs {
-  position: {
-    readonly currentIndex: number;
-    readonly currentRemainingSeconds: number;
-    readonly isComplete: boolean;
-  };
-  currentItem: { readonly id: string } | undefined;
+  position: Pick<TimelinePosition, 'currentIndex' | 'currentRemainingSeconds' | 'isComplete'>;
+  currentItem: Pick<AgendaItem, 'id'> | undefined;
   running: boolean;
   warningSeconds: number;
   compactMode: boolean;
