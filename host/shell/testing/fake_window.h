@@ -1,7 +1,6 @@
 #pragma once
 // A window and monitors in memory for unit tests: every operation is logged
 // as text ("set_size 1920x240"), and any operation can be made to fail.
-#include <format>
 #include <map>
 #include <optional>
 #include <string>
@@ -54,13 +53,13 @@ class FakeWindow : public Window {
     return position;
   }
   Status set_min_size(PhysicalSize s) override {
-    return act("set_min_size", std::format("{}x{}", s.width, s.height), [&] { min_size = s; });
+    return act("set_min_size", std::to_string(s.width) + "x" + std::to_string(s.height), [&] { min_size = s; });
   }
   Status set_size(PhysicalSize s) override {
-    return act("set_size", std::format("{}x{}", s.width, s.height), [&] { size = s; });
+    return act("set_size", std::to_string(s.width) + "x" + std::to_string(s.height), [&] { size = s; });
   }
   Status set_position(PhysicalPosition p) override {
-    return act("set_position", std::format("{},{}", p.x, p.y), [&] { position = p; });
+    return act("set_position", std::to_string(p.x) + "," + std::to_string(p.y), [&] { position = p; });
   }
   Status set_topmost(bool on) override { return act("set_topmost", on ? "true" : "false", [&] { topmost = on; }); }
   Result<bool> is_maximized() override { return query("is_maximized", maximized); }
