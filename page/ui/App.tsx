@@ -7,19 +7,9 @@ import { parseAgenda } from '../engine/agenda.ts';
 import { timelineClock } from '../engine/clock.ts';
 import { formatClock, formatDuration } from '../engine/duration.ts';
 import { positionAt, sumDurations, type TimelinePosition } from '../engine/position.ts';
-import {
-  defaultSettings,
-  loadAgendaText,
-  loadSettings,
-  resetAppearanceSettings,
-  saveAgendaText,
-  saveSettings,
-  type DockEdge,
-  type HudSettings,
-} from '../engine/storage.ts';
+import { loadAgendaText, loadSettings, saveAgendaText, saveSettings, type HudSettings } from '../engine/storage.ts';
 import { useAccent } from './accent.ts';
 import { createAnnounce, readyStatus } from './announce.ts';
-import { closeAppWindow } from './bridge.ts';
 import { useCustomCss } from './customCss.ts';
 import { createEditOperations } from './editOperations.ts';
 import {
@@ -34,6 +24,7 @@ import {
 } from './icons.tsx';
 import { handleKeyDown, type KeyboardContext, type OverlayKind } from './keyboard.ts';
 import { useAlwaysOnTopSync, useDockSync } from './placement.ts';
+import { clampSelection, createShellOperations } from './shellOperations.ts';
 import { DRAG_REGION_ATTRIBUTE } from './shell/contract.ts';
 import { playbackState, playButtonText, statusWord } from './status.ts';
 import { Timeline } from './Timeline.tsx';
@@ -47,21 +38,6 @@ function useLatest<T>(value: T): { current: T } {
   const ref = useRef(value);
   ref.current = value;
   return ref;
-}
-
-/** The text of a failure value: a rejection's error text unchanged. */
-export function failureText(failure: unknown): string {
-  if (typeof failure === 'string') return failure;
-  if (failure instanceof Error) return failure.message;
-  try {
-    return JSON.stringify(failure) ?? String(failure);
-  } catch {
-    return String(failure);
-  }
-}
-
-function clampSelection(index: number, count: number): number {
-  return Math.max(0, Math.min(index, count - 1));
 }
 
 export function App() {
@@ -106,48 +82,19 @@ export function App() {
   // --- Operations (made once; they read the latest values) ----------------
   const operations = useMemo(() => {
     const announce = createAnnounce(setStatusText);
-
-    const focusSegment = (index: number): void => {
-      const target = clampSelection(index, itemsRef.current.length);
-      setSelectedIndex(target);
-      requestAnimationFrame(() => {
-        const segment = timelineElement.current?.querySelector<HTMLElement>(`[data-timeline-index="${target}"]`);
-        segment?.focus();
-      });
-    };
-
-    const toggleCompact = (): void => {
-      setOpenOverlay(null);
-      setEditingIndex(null);
-      setPromptIndex(null);
-      const compactMode = !settingsRef.current.compactMode;
-      setSettings({ ...settingsRef.current, compactMode });
-      announce(compactMode ? 'Compact mode enabled' : 'Compact mode disabled');
-    };
-
-    const resetAppearance = (): void => {
-      pendingDimensionReset.current = true;
-      setSettings(resetAppearanceSettings(settingsRef.current));
-      setDockResetCount((count) => count + 1);
-      announce('Appearance and layout reset');
-    };
-
-    const resetAllSettings = (): void => {
-      pendingDimensionReset.current = true;
-      setSettings({ ...defaultSettings });
-      setDockResetCount((count) => count + 1);
-      announce('All settings reset');
-    };
-
-    const dockToEdge = (edge: DockEdge): void => {
-      setSettings({ ...settingsRef.current, edge });
-      announce(`Docked to the ${edge} edge`);
-    };
-
-    const closeApp = (): void => {
-      closeAppWindow().catch((failure: unknown) => announce(`Could not close the window: ${failureText(failure)}`));
-    };
-
+    const shell = createShellOperations({
+      items: itemsRef,
+      settings: settingsRef,
+      timelineElement,
+      pendingDimensionReset,
+      setSettings,
+      setSelectedIndex,
+      setOpenOverlay,
+      setEditingIndex,
+      setPromptIndex,
+      setDockResetCount,
+      announce,
+    });
     const edits = createEditOperations({
       items: itemsRef,
       position: positionRef,
@@ -161,10 +108,9 @@ export function App() {
       setPromptIndex,
       clock,
       announce,
-      focusSegment,
+      focusSegment: shell.focusSegment,
     });
-
-    return { announce, focusSegment, toggleCompact, resetAppearance, resetAllSettings, dockToEdge, closeApp, edits };
+    return { announce, ...shell, edits };
   }, []);
   const { focusSegment, toggleCompact, closeApp, edits } = operations;
 

@@ -1,0 +1,238 @@
+import { act } from 'preact/test-utils';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { agendaStorageKey, defaultAgendaText, settingsStorageKey } from '../engine/storage.ts';
+import { App } from './App.tsx';
+import { installFakeHost, removeFakeHost, type FakeHost } from './fakeHost.ts';
+import { click, find, mount, type Mounted } from './overlayTestDom.ts';
+import { DRAG_REGION_ATTRIBUTE } from './shell/contract.ts';
+
+// Loaded ahead, so that the lazy loads settle within a few microtasks.
+beforeAll(async () => {
+  await Promise.all([import('./shell/commands.ts'), import('./shell/events.ts'), import('./shell/window.ts')]);
+});
+
+async function settle(): Promise<void> {
+  await act(async () => {
+    for (let i = 0; i < 50; i++) await Promise.resolve();
+  });
+}
+
+function press(key: string, init: KeyboardEventInit = {}): void {
+  act(() => {
+    window.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true, ...init }));
+  });
+}
+
+let view: Mounted | undefined;
+function mountApp(): Mounted {
+  view = mount(<App />);
+  return view;
+}
+
+const status = () => find(document, '.sr-status').textContent;
+const playButton = () => find<HTMLButtonElement>(document, '.play-button');
+const quickActions = () => [...document.querySelectorAll<HTMLButtonElement>('.quick-actions button')];
+
+beforeEach(() => {
+  localStorage.clear();
+  document.documentElement.removeAttribute('data-edge');
+  vi.useFakeTimers();
+  vi.setSystemTime(new Date('2026-01-05T09:00:00Z'));
+});
+afterEach(() => {
+  view?.unmount();
+  view = undefined;
+  removeFakeHost();
+  vi.useRealTimers();
+});
+
+describe('first start', () => {
+  it('writes both keys, then docks, sets the level and asks for the stylesheet, in that order', async () => {
+    const host = installFakeHost();
+    mountApp();
+    await settle();
+    expect(localStorage.getItem(agendaStorageKey)).toBe(defaultAgendaText);
+    expect(JSON.parse(localStorage.getItem(settingsStorageKey)!)).toMatchObject({ edge: 'top', _version: 8 });
+    expect(host.calls.map((c) => c.command)).toEqual([
+      'dock_window',
+      'set_always_on_top',
+      'load_custom_css',
+      'shell|event|listen',
+    ]);
+    expect(host.calls[0]).toMatchObject({
+      args: { edge: 'top', compactMode: false, compactLabelChars: 14, edgeMargin: 0, resetDimensions: false },
+      edgeAtCall: 'top',
+    });
+    expect(document.documentElement.style.getPropertyValue('--configured-accent-rgb')).toBe('216 242 107');
+  });
+
+  it('renders the header, the actions and the command strip', () => {
+    mountApp();
+    const shell = find(document, 'main.app-shell');
+    expect(shell.dataset.locked).toBe('false');
+    expect(shell.dataset.compact).toBe('false');
+    expect(find(document, '.now-label').textContent).toBe('Welcome & context');
+    expect(find(document, '.now strong').textContent).toBe('05:00');
+    expect(find(document, '.now').getAttribute('aria-live')).toBe('polite');
+    const actions = [...document.querySelectorAll('.window-actions .icon-button')].map((b) => [
+      b.getAttribute('title'),
+      b.getAttribute('aria-label'),
+    ]);
+    expect(actions).toEqual([
+      ['Edit agenda · Ctrl+E', 'Edit agenda'],
+      ['Enter compact mode · Ctrl+Alt+C', 'Enter compact mode'],
+      ['Settings · Ctrl+,', 'Open settings'],
+      ['Close Lumivane', 'Close Lumivane'],
+    ]);
+    expect(find(document, 'nav.window-actions').getAttribute('aria-label')).toBe('Application actions');
+    expect(find(document, 'section.timeline-region').getAttribute('aria-label')).toBe('Lumivane');
+    expect(playButton().textContent).toBe('StartSpace');
+    expect(playButton().getAttribute('aria-label')).toBe('Start timeline');
+    expect(quickActions().map((b) => b.textContent)).toEqual(['\u22121 min \u2212', '+1 min +', 'Skip S']);
+    expect(find(document, '.overall-time').textContent).toBe('00:00 / 40m');
+    expect(find(document, '.sr-status').getAttribute('role')).toBe('status');
+    expect(status()).toBe('Ready');
+    for (const selector of ['.hud', '.topline', '.identity']) {
+      expect(find(document, selector).getAttribute(DRAG_REGION_ATTRIBUTE)).toBe('true');
+    }
+    expect(document.querySelector('.locked-label')).toBeNull();
+  });
+});
+
+describe('the lock', () => {
+  it('removes the drag regions, disables agenda editing and shows the badge, without a dock request', async () => {
+    const host = installFakeHost();
+    mountApp();
+    await settle();
+    press('k', { ctrlKey: true });
+    await settle();
+    expect(find(document, 'main.app-shell').dataset.locked).toBe('true');
+    for (const selector of ['.hud', '.topline', '.identity']) {
+      expect(find(document, selector).hasAttribute(DRAG_REGION_ATTRIBUTE)).toBe(false);
+    }
+    expect(find<HTMLButtonElement>(document, '[aria-label="Edit agenda"]').disabled).toBe(true);
+    expect(find(document, '.locked-label').textContent).toBe(' Locked');
+    expect(quickActions().slice(0, 3).every((b) => !b.disabled)).toBe(true);
+    expect(host.named('dock_window')).toHaveLength(1);
+  });
+});
+
+describe('the clock in the shell', () => {
+  it('plays, pauses and completes with the right words', () => {
+    localStorage.setItem(agendaStorageKey, 'Intro 1m\nOutro 1m');
+    mountApp();
+    click(playButton());
+    expect(playButton().getAttribute('aria-label')).toBe('Pause timeline');
+    expect(find(document, '.status-dot').classList.contains('running')).toBe(true);
+    act(() => {
+      vi.advanceTimersByTime(75_000);
+    });
+    expect(playButton().textContent).toBe('PauseSpace');
+    expect(find(document, '.now-label').textContent).toBe('Outro');
+    expect(find(document, '.now strong').textContent).toBe('00:45');
+    expect(find(document, '.overall-time').textContent).toBe('01:15 / 2m');
+    expect(find(document, '.playhead').dataset.playbackState).toBe('playing');
+
+    click(playButton());
+    expect(playButton().textContent).toBe('ResumeSpace');
+    expect(playButton().getAttribute('aria-label')).toBe('Start timeline');
+    expect(find(document, '.playhead').dataset.playbackState).toBe('paused');
+    expect(find(document, '.status-dot').classList.contains('running')).toBe(false);
+
+    click(playButton());
+    act(() => {
+      vi.advanceTimersByTime(60_000);
+    });
+    expect(playButton().textContent).toBe('StartSpace');
+    expect(find(document, '.playhead').dataset.playbackState).toBe('stopped');
+    expect(find(document, '.overall-time').textContent).toBe('02:00 / 2m');
+  });
+
+  it('disables what has nothing to act on when the agenda is empty', () => {
+    localStorage.setItem(agendaStorageKey, '');
+    mountApp();
+    expect(playButton().disabled).toBe(true);
+    expect(quickActions().every((b) => b.disabled)).toBe(true);
+    expect(document.querySelector('.now-label')).toBeNull();
+    expect(find(document, '.now strong').textContent).toBe('00:00');
+    expect(find(document, '.overall-time').textContent).toBe('00:00 / 0s');
+    expect(document.querySelector('.timeline-empty')).not.toBeNull();
+  });
+});
+
+describe('compact mode and overlays', () => {
+  it('docks compact only while no overlay is open', async () => {
+    const host = installFakeHost();
+    mountApp();
+    await settle();
+    press('c', { ctrlKey: true, altKey: true });
+    await settle();
+    expect(find(document, 'main.app-shell').dataset.compact).toBe('true');
+    expect(status()).toBe('Compact mode enabled');
+    press(',', { ctrlKey: true });
+    await settle();
+    expect(find(document, 'main.app-shell').dataset.compact).toBe('false');
+    press('Escape');
+    await settle();
+    expect(find(document, 'main.app-shell').dataset.compact).toBe('true');
+    expect(host.named('dock_window').map((a) => a.compactMode)).toEqual([false, true, false, true]);
+  });
+
+  it('acts on the latest settings from a handler made earlier', () => {
+    mountApp();
+    press('c', { ctrlKey: true, altKey: true });
+    press('c', { ctrlKey: true, altKey: true });
+    expect(status()).toBe('Compact mode disabled');
+    expect(find(document, 'main.app-shell').dataset.compact).toBe('false');
+    expect(JSON.parse(localStorage.getItem(settingsStorageKey)!).compactMode).toBe(false);
+  });
+});
+
+describe('window failures', () => {
+  it('keeps the dock failure text after a later successful request and after the timers', async () => {
+    const host: FakeHost = installFakeHost();
+    host.answer = async (command) => {
+      if (command === 'dock_window') throw 'unsupported edge: middle';
+      return command === 'shell|event|listen' ? 1 : null;
+    };
+    mountApp();
+    await settle();
+    expect(status()).toBe('Could not dock the window');
+    host.answer = async () => null;
+    press('ArrowLeft', { altKey: true, shiftKey: true });
+    await settle();
+    act(() => {
+      vi.advanceTimersByTime(5000);
+    });
+    expect(host.named('dock_window').at(-1)?.edge).toBe('left');
+    expect(document.documentElement.getAttribute('data-edge')).toBe('left');
+    expect(status()).toBe('Could not dock the window');
+  });
+
+  it('shows the level failure text', async () => {
+    const host = installFakeHost();
+    host.answer = async (command) => {
+      if (command === 'set_always_on_top') throw 'no window';
+      return null;
+    };
+    mountApp();
+    await settle();
+    expect(status()).toBe('Could not change window level');
+  });
+
+  it('announces a failed close with the host error text', async () => {
+    const host = installFakeHost();
+    host.answer = async (command) => {
+      if (command === 'shell|window|close') throw 'window is gone';
+      return null;
+    };
+    mountApp();
+    click(find(document, '[aria-label="Close Lumivane"]'));
+    await settle();
+    expect(status()).toBe('Could not close the window: window is gone');
+    act(() => {
+      vi.advanceTimersByTime(2400);
+    });
+    expect(status()).toBe('Ready');
+  });
+});
