@@ -4,6 +4,23 @@
 // are loaded on first use, each as a chunk of its own.
 import { IPC_OBJECT_NAME } from './shell/contract.ts';
 
+// One load per module, shared by every caller that waits for it: calls made
+// in one order reach the host in that order even while the module loads
+// (separate import() calls may settle in any order). A failed load is not
+// kept, so the next call tries again.
+function loadOnce<T>(load: () => Promise<T>): () => Promise<T> {
+  let pending: Promise<T> | undefined;
+  return () =>
+    (pending ??= load().catch((error: unknown) => {
+      pending = undefined;
+      throw error;
+    }));
+}
+
+const commandsModule = loadOnce(() => import('./shell/commands.ts'));
+const eventsModule = loadOnce(() => import('./shell/events.ts'));
+const windowModule = loadOnce(() => import('./shell/window.ts'));
+
 /** Ends one host event subscription. */
 export type Unsubscribe = () => Promise<void>;
 
@@ -18,14 +35,14 @@ export function hasHost(): boolean {
  */
 export async function invokeCommand<T = unknown>(name: string, args?: Record<string, unknown>): Promise<T | null> {
   if (!hasHost()) return null;
-  const { invoke } = await import('./shell/commands.ts');
+  const { invoke } = await commandsModule();
   return invoke<T>(name, args ?? {});
 }
 
 /** Subscribes to a host event; the handler gets each event's payload alone. */
 export async function listenHostEvent<T>(event: string, handler: (payload: T) => void): Promise<Unsubscribe> {
   if (!hasHost()) return async () => {};
-  const { listen } = await import('./shell/events.ts');
+  const { listen } = await eventsModule();
   return listen<T>(event, (delivered) => handler(delivered.payload));
 }
 
@@ -35,6 +52,6 @@ export async function closeAppWindow(): Promise<void> {
     window.close();
     return;
   }
-  const { getCurrentWindow } = await import('./shell/window.ts');
+  const { getCurrentWindow } = await windowModule();
   await getCurrentWindow().close();
 }

@@ -36,7 +36,9 @@ describe('the HUD at its default window size', () => {
     await page.screenshot({ path: join(SCREENSHOT_DIR, 'hud-stopped.png'), omitBackground: true });
 
     await page.getByRole('button', { name: 'Start timeline' }).click();
-    await page.clock.runFor(7 * 60_000);
+    await page.clock.runFor(500);
+    await page.clock.fastForward(7 * 60_000 - 500);
+    await page.clock.runFor(100);
     await page.screenshot({ path: join(SCREENSHOT_DIR, 'hud-running.png'), omitBackground: true });
     await expect.poll(() => page.locator('.now strong').textContent()).toBe('18:00');
   });
