@@ -1,0 +1,138 @@
+import { useLayoutEffect, useRef } from 'preact/hooks';
+import type { DockEdge } from '../engine/storage.ts';
+
+export type PlaybackState = 'playing' | 'paused' | 'stopped';
+
+export interface PlayheadProps {
+  edge: DockEdge;
+  /** The position's progress, elapsed / total. */
+  progress: number;
+  /** The whole timeline's remaining time in seconds. */
+  remainingSeconds: number;
+  playbackState: PlaybackState;
+  /** Changes whenever the current item or any item's identity, order or duration changes. */
+  resyncKey: string;
+}
+
+/** The needle's extrapolated state at one moment. */
+export interface LivePlayhead {
+  liveProgress: number;
+  liveRemaining: number;
+}
+
+/** What a placement extrapolates from: the inputs as of its set-up. */
+export interface PlayheadAnchor {
+  progress: number;
+  remainingSeconds: number;
+  /** Wall-clock milliseconds of the set-up. */
+  startedAt: number;
+  playing: boolean;
+}
+
+export function isVerticalEdge(edge: DockEdge): boolean {
+  return edge === 'left' || edge === 'right';
+}
+
+/** The needle's transform for an offset along the track; the half pixel centres the 1 px needle. */
+export function playheadTransform(edge: DockEdge, offsetPx: number): string {
+  const n = Math.max(0, offsetPx) - 0.5;
+  return isVerticalEdge(edge) ? `translateY(${n}px)` : `translateX(${n}px)`;
+}
+
+export function playheadAnchor(
+  progress: number,
+  remainingSeconds: number,
+  playing: boolean,
+  startedAt: number,
+): PlayheadAnchor {
+  return {
+    progress: Math.min(1, Math.max(0, progress)),
+    remainingSeconds: Math.max(0, remainingSeconds),
+    startedAt,
+    playing,
+  };
+}
+
+/**
+ * Where the needle stands at `now` (milliseconds), assuming the clock kept
+ * running since the set-up: the remaining fraction of the track shrinks
+ * linearly with the remaining time.
+ */
+export function livePlayheadAt(anchor: PlayheadAnchor, now: number): LivePlayhead {
+  const r0 = anchor.remainingSeconds;
+  if (!anchor.playing || r0 === 0) return { liveProgress: anchor.progress, liveRemaining: 0 };
+  const s = Math.max(0, (now - anchor.startedAt) / 1000);
+  const rem = Math.max(0, r0 - s);
+  return {
+    liveProgress: anchor.progress + (1 - anchor.progress) * (1 - rem / r0),
+    liveRemaining: rem,
+  };
+}
+
+/**
+ * The needle on the timeline track. It moves through one Web Animation per
+ * placement rather than through renders: while playing, a linear glide from
+ * the live place to the track's end over the time that is left.
+ */
+export function Playhead({ edge, progress, remainingSeconds, playbackState, resyncKey }: PlayheadProps) {
+  const needleRef = useRef<HTMLSpanElement>(null);
+  const playing = playbackState === 'playing';
+  // While playing, the per-frame progress is already covered by the glide.
+  const stillProgress = playing ? -1 : progress;
+
+  useLayoutEffect(() => {
+    const needle = needleRef.current;
+    const track = needle?.parentElement;
+    if (!needle || !track) return;
+    const vertical = isVerticalEdge(edge);
+    const anchor = playheadAnchor(progress, remainingSeconds, playing, Date.now());
+    let animation: Animation | null = null;
+    let placedSize = -1;
+
+    const trackSize = (): number => (vertical ? track.clientHeight : track.clientWidth);
+
+    const place = (): void => {
+      const size = trackSize();
+      placedSize = size;
+      const live = livePlayheadAt(anchor, Date.now());
+      const from = playheadTransform(edge, live.liveProgress * size);
+      const to = playheadTransform(edge, size);
+      animation?.cancel();
+      animation = null;
+      needle.style.transform = from;
+      if (playing && live.liveRemaining > 0 && size > 0) {
+        animation = needle.animate([{ transform: from }, { transform: to }], {
+          duration: live.liveRemaining * 1000,
+          easing: 'linear',
+          fill: 'forwards',
+        });
+      }
+    };
+
+    place();
+
+    // The observer also reports the size it starts with; only a real change re-places.
+    const observer =
+      typeof ResizeObserver === 'function'
+        ? new ResizeObserver(() => {
+            if (trackSize() !== placedSize) place();
+          })
+        : null;
+    observer?.observe(track);
+    window.addEventListener('focus', place);
+    document.addEventListener('visibilitychange', place);
+
+    return () => {
+      animation?.cancel();
+      observer?.disconnect();
+      window.removeEventListener('focus', place);
+      document.removeEventListener('visibilitychange', place);
+    };
+  }, [edge, playbackState, resyncKey, playing, stillProgress]);
+
+  return (
+    <span ref={needleRef} class="playhead" data-playback-state={playbackState} aria-hidden="true">
+      <span class="playhead-mark" />
+    </span>
+  );
+}
