@@ -53,7 +53,8 @@ constexpr std::string_view SCRIPT = R"js((() => {
       if (!(target instanceof Element) || target.getAttribute('data-shell-drag-region') !== 'true') return;
       event.preventDefault();
       event.stopImmediatePropagation();
-      if (event.detail === 2) ipc.invoke('shell|window|toggle_maximize', { label }).catch(() => {});
+      // The press count runs on over quick pairs of presses; each second one is a double press.
+      if (event.detail >= 2 && event.detail % 2 === 0) ipc.invoke('shell|window|toggle_maximize', { label }).catch(() => {});
       else pressed = true;
     },
     true,
