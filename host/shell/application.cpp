@@ -415,9 +415,12 @@ AppBuilder& AppBuilder::invoke_handler(CommandHandler handler) {
 }
 
 LaunchOptions parse_launch_options(int argc, char** argv) {
+  // Only a program that WebKitWebDriver started (it sets the address of its
+  // inspector server) and that was asked for it gets automation.
   LaunchOptions options;
+  const char* server = std::getenv("WEBKIT_INSPECTOR_SERVER");
   for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
+    if (std::strcmp(argv[i], "--automation") == 0 && server && *server) options.automation = true;
   return options;
 }
 
