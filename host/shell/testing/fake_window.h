@@ -1,7 +1,6 @@
 #pragma once
 // A window and monitors in memory for unit tests: every operation is logged
 // as text ("set_size 1920x240"), and any operation can be made to fail.
-#include <format>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,13 +13,13 @@ namespace lumivane::shell::testing {
 class FakeWindow : public Window {
  public:
   std::string name = "main";
-  std::vector<MonitorInfo> monitors;          // [0] is the primary one
+  std::vector<MonitorInfo> monitors;             // [0] is the primary one
   std::optional<std::size_t> current_index = 0;  // none: no current monitor
   PhysicalSize size{1180, 300};
   PhysicalSize min_size{280, 180};
   PhysicalPosition position{0, 0};
-  bool topmost = true, maximized = false, minimized = false, visible = false,
-       decorated = false, fullscreen = false, focused = false, closed = false;
+  bool topmost = true, maximized = false, minimized = false, visible = false, decorated = false, fullscreen = false,
+       focused = false, closed = false;
   std::vector<std::string> log;
   std::map<std::string, std::string> failures;  // operation name -> error text
 
@@ -54,15 +53,17 @@ class FakeWindow : public Window {
     return position;
   }
   Status set_min_size(PhysicalSize s) override {
-    return act("set_min_size", std::format("{}x{}", s.width, s.height), [&] { min_size = s; });
+    return act("set_min_size", std::to_string(s.width) + "x" + std::to_string(s.height), [&] { min_size = s; });
   }
   Status set_size(PhysicalSize s) override {
-    return act("set_size", std::format("{}x{}", s.width, s.height), [&] { size = s; });
+    return act("set_size", std::to_string(s.width) + "x" + std::to_string(s.height), [&] { size = s; });
   }
   Status set_position(PhysicalPosition p) override {
-    return act("set_position", std::format("{},{}", p.x, p.y), [&] { position = p; });
+    return act("set_position", std::to_string(p.x) + "," + std::to_string(p.y), [&] { position = p; });
   }
-  Status set_topmost(bool on) override { return act("set_topmost", on ? "true" : "false", [&] { topmost = on; }); }
+  Status set_topmost(bool on) override {
+    return act("set_topmost", on ? "true" : "false", [&] { topmost = on; });
+  }
   Result<bool> is_maximized() override { return query("is_maximized", maximized); }
   Result<bool> is_minimized() override { return query("is_minimized", minimized); }
   Result<bool> is_visible() override { return query("is_visible", visible); }
@@ -71,15 +72,27 @@ class FakeWindow : public Window {
   Status set_decorations(bool on) override {
     return act("set_decorations", on ? "true" : "false", [&] { decorated = on; });
   }
-  Status maximize() override { return act("maximize", "", [&] { maximized = true; }); }
-  Status toggle_maximize() override { return act("toggle_maximize", "", [&] { maximized = !maximized; }); }
+  Status maximize() override {
+    return act("maximize", "", [&] { maximized = true; });
+  }
+  Status toggle_maximize() override {
+    return act("toggle_maximize", "", [&] { maximized = !maximized; });
+  }
   Status set_fullscreen(bool on) override {
     return act("set_fullscreen", on ? "true" : "false", [&] { fullscreen = on; });
   }
-  Status show() override { return act("show", "", [&] { visible = true; }); }
-  Status set_focus() override { return act("set_focus", "", [&] { focused = true; }); }
-  Status start_drag() override { return act("start_drag", "", [] {}); }
-  Status close() override { return act("close", "", [&] { closed = true; }); }
+  Status show() override {
+    return act("show", "", [&] { visible = true; });
+  }
+  Status set_focus() override {
+    return act("set_focus", "", [&] { focused = true; });
+  }
+  Status start_drag() override {
+    return act("start_drag", "", [] {});
+  }
+  Status close() override {
+    return act("close", "", [&] { closed = true; });
+  }
 
  private:
   std::optional<std::string> failure(const std::string& op) const {

@@ -1,0 +1,254 @@
+#include "custom_css/custom_css.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "custom_css/fake_app.h"
+#include "custom_css/test_files.h"
+#include "placement/dock_state.h"
+
+namespace lumivane::custom_css {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeApp;
+using testing::read_bytes;
+using testing::TempFolder;
+using testing::write_bytes;
+
+constexpr const char* IDENTIFIER = "app.lumivane.desktop";
+
+TEST(Template, IsTheSixCommentedLinesByteForByte) {
+  EXPECT_EQ(DEFAULT_CUSTOM_CSS,
+            "/* Lumivane overrides. This file hot reloads when saved. */\n"
+            ":root {\n"
+            "  /* Change the base RGB channels to update all derived shades. */\n"
+            "  /* --accent-rgb: 216 242 107; */\n"
+            "  /* --hud-rgb: 19 19 17; */\n"
+            "}\n");
+  EXPECT_EQ(std::count(DEFAULT_CUSTOM_CSS.begin(), DEFAULT_CUSTOM_CSS.end(), '\n'), 6);
+  EXPECT_EQ(DEFAULT_CUSTOM_CSS.find('\r'), std::string_view::npos);
+  EXPECT_EQ(DEFAULT_CUSTOM_CSS.back(), '\n');
+}
+
+TEST(PathsEqual, ComparesComponentsExactly) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"/home/me/.config/app.lumivane.desktop/custom.css", "/home/me/.config/app.lumivane.desktop/custom.css", true},
+      {"/home/me//.config/custom.css", "/home/me/.config/custom.css", true},
+      {"relative/custom.css", "relative/custom.css", true},
+      {"", "", true},
+      {"/home/me/custom.css", "/home/me/Custom.css", false},
+      {"/home/me/custom.css", "/home/me/CUSTOM.CSS", false},
+      {"/home/me/custom.css", "/home/me/./custom.css", false},
+      {"/home/me/custom.css", "/home/me/x/../custom.css", false},
+      {"/home/me/custom.css", "home/me/custom.css", false},
+      {"/home/me/custom.css", "/home/me/custom.css.tmp", false},
+      {"/home/me/custom.css", "/home/me/custom.css/", false},
+      {"/home/me/custom.css", "/home/me", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(paths_equal(c.a, c.b), c.equal) << c.a << " vs " << c.b;
+    EXPECT_EQ(paths_equal(c.b, c.a), c.equal) << c.b << " vs " << c.a;
+  }
+}
+
+TEST(CustomCssPath, JoinsTheFileNameOrPassesTheFolderError) {
+  FakeApp app(std::filesystem::path("/home/me/.config/app.lumivane.desktop"));
+  EXPECT_EQ(custom_css_path(app).value(), "/home/me/.config/app.lumivane.desktop/custom.css");
+  FakeApp lost(shell::fail("unknown path"));
+  EXPECT_EQ(custom_css_path(lost).error(), "unknown path");
+}
+
+// A started application whose configuration folder lies in a temp folder.
+struct Started {
+  TempFolder temp;
+  std::filesystem::path folder = temp.path() / "config" / IDENTIFIER;
+  std::filesystem::path css = folder / "custom.css";
+  std::shared_ptr<FakeApp> app = std::make_shared<FakeApp>(folder);
+};
+
+TEST(SetupApp, CreatesTheFoldersAndTheTemplateAndRegistersBothStates) {
+  Started s;
+  ASSERT_TRUE(setup_app(s.app));
+  EXPECT_EQ(read_bytes(s.css), DEFAULT_CUSTOM_CSS);
+  auto watcher = s.app->state().get<CustomCssWatcher>();
+  ASSERT_NE(watcher, nullptr);
+  EXPECT_NE(watcher->watcher, nullptr);
+  auto dock = s.app->state().get<placement::DockState>();
+  ASSERT_NE(dock, nullptr);
+  EXPECT_FALSE(dock->memory.last_edge.has_value());
+  EXPECT_FALSE(dock->memory.last_compact);
+  EXPECT_FALSE(dock->memory.normal_bar_height || dock->memory.normal_bar_width || dock->memory.compact_bar_height ||
+               dock->memory.compact_bar_width);
+  for (auto& entry : std::filesystem::directory_iterator(s.folder))
+    EXPECT_EQ(entry.path().filename(), "custom.css") << "no temporary file is left behind";
+}
+
+TEST(SetupApp, NeverTouchesWhatAlreadyStandsAtThePath) {
+  const std::string contents[] = {":root { --hud-rgb: 40 0 0; }\n", "", "/* caf\xE9 */ not { css", "\xEF\xBB\xBF"};
+  for (const auto& content : contents) {
+    Started s;
+    std::filesystem::create_directories(s.folder);
+    write_bytes(s.css, content);
+    ASSERT_TRUE(setup_app(s.app));
+    EXPECT_EQ(read_bytes(s.css), content);
+  }
+  Started s;
+  std::filesystem::create_directories(s.css);
+  ASSERT_TRUE(setup_app(s.app)) << "a folder named custom.css";
+  EXPECT_TRUE(std::filesystem::is_directory(s.css));
+  EXPECT_TRUE(std::filesystem::is_empty(s.css));
+  EXPECT_EQ(load_custom_css(*s.app).value().content, "");
+}
+
+TEST(SetupApp, FailsWithTheSystemErrorWhenAFileStandsWhereTheFolderShould) {
+  Started s;
+  std::filesystem::create_directories(s.folder.parent_path());
+  write_bytes(s.folder, "not a folder");
+  auto result = setup_app(s.app);
+  ASSERT_FALSE(result);
+  EXPECT_NE(result.error().find("Not a directory"), std::string::npos) << result.error();
+  EXPECT_EQ(read_bytes(s.folder), "not a folder");
+  EXPECT_EQ(s.app->state().get<CustomCssWatcher>(), nullptr);
+  EXPECT_EQ(s.app->state().get<placement::DockState>(), nullptr);
+}
+
+TEST(SetupApp, FailsWithThePathServiceText) {
+  auto app = std::make_shared<FakeApp>(shell::fail("unknown path"));
+  EXPECT_EQ(setup_app(app).error(), "unknown path");
+  auto rootless = std::make_shared<FakeApp>(std::filesystem::path());
+  EXPECT_EQ(setup_app(rootless).error(), "Invalid custom CSS path");
+}
+
+// Every payload sent so far, in order.
+std::vector<std::string> payloads(FakeApp& app) {
+  std::vector<std::string> texts;
+  for (auto& [name, payload] : app.events()) {
+    EXPECT_EQ(name, "custom-css-changed");
+    texts.push_back(payload.get<std::string>());
+  }
+  return texts;
+}
+
+// Waits until the watcher has sent `text`.
+void settle(Started& s, const std::string& text) {
+  ASSERT_TRUE(s.app->wait_for_payload(text)) << "never sent: " << text;
+}
+
+TEST(ChangeWatcher, SendsEverySavedTextAndNothingElse) {
+  Started s;
+  ASSERT_TRUE(setup_app(s.app));
+
+  write_bytes(s.css, ":root { --hud-rgb: 1 2 3; }");
+  settle(s, ":root { --hud-rgb: 1 2 3; }");
+  EXPECT_EQ(payloads(*s.app).back(), ":root { --hud-rgb: 1 2 3; }");
+
+  // Editors that save through a temporary file and a rename.
+  s.app->clear_events();
+  write_bytes(s.folder / ".custom.css.swp", "a { color: \"red\" }\t\\\n\xE2\x82\xAC");
+  std::filesystem::rename(s.folder / ".custom.css.swp", s.css);
+  settle(s, "a { color: \"red\" }\t\\\n\xE2\x82\xAC");
+
+  // Not UTF-8: nothing goes out, then a valid save does.
+  s.app->clear_events();
+  write_bytes(s.css, "/* caf\xE9 */");
+  write_bytes(s.folder / "other.css", "b {}");
+  write_bytes(s.folder / ".window-state.json", "{}");
+  write_bytes(s.css, "c {}");
+  settle(s, "c {}");
+  for (auto& text : payloads(*s.app)) EXPECT_TRUE(text == "c {}" || text.empty()) << text;
+
+  // Deleting keeps the last text: no event at all.
+  s.app->clear_events();
+  std::filesystem::remove(s.css);
+  std::filesystem::create_directory(s.folder / "sub");
+  write_bytes(s.folder / "sub" / "custom.css", "inside");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(payloads(*s.app).empty());
+
+  // Created again: its text is sent again.
+  write_bytes(s.css, "d {}");
+  settle(s, "d {}");
+}
+
+TEST(ChangeWatcher, DropsErrorReportsAndReportsOfOtherPaths) {
+  auto app = std::make_shared<FakeApp>(std::filesystem::path("/x"));
+  TempFolder temp;
+  write_bytes(temp.path() / "custom.css", "text");
+  CustomCssReloader reloader{app, temp.path() / "custom.css"};
+  handle_custom_css_event(reloader, shell::fail("queue overflowed"));
+  handle_custom_css_event(reloader, shell::FolderChange{shell::ChangeKind::Modified, {temp.path() / "Custom.css"}});
+  EXPECT_TRUE(app->events().empty());
+  handle_custom_css_event(
+      reloader, shell::FolderChange{shell::ChangeKind::Removed, {temp.path() / "a.css", temp.path() / "custom.css"}});
+  ASSERT_EQ(app->events().size(), 1u) << "the kind is not looked at; any named path counts";
+  EXPECT_EQ(app->events()[0].second, "text");
+}
+
+TEST(LoadCustomCss, ReturnsPathAndTextOrEmptyContent) {
+  TempFolder temp;
+  FakeApp app(temp.path());
+  auto css = temp.path() / "custom.css";
+  const std::string path_text = css.string();
+
+  auto missing = load_custom_css(app);
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->path, path_text);
+  EXPECT_EQ(missing->content, "");
+
+  struct Case {
+    std::string stored;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {":root { --accent-rgb: 1 2 3; }\n", ":root { --accent-rgb: 1 2 3; }\n"},
+      {"/* d\xC3\xA9j\xC3\xA0 vu \xE2\x80\x94 */", "/* d\xC3\xA9j\xC3\xA0 vu \xE2\x80\x94 */"},
+      {"/* d\xE9j\xE0 vu */", ""},
+      {"\xEF\xBB\xBF"
+       "a{}",
+       "\xEF\xBB\xBF"
+       "a{}"},
+  };
+  for (const auto& c : cases) {
+    write_bytes(css, c.stored);
+    EXPECT_EQ(load_custom_css(app).value().content, c.content) << c.stored;
+  }
+  EXPECT_FALSE(std::filesystem::exists(temp.path() / "custom.css.tmp"));
+
+  FakeApp lost(shell::fail("unknown path"));
+  EXPECT_EQ(load_custom_css(lost).error(), "unknown path");
+}
+
+TEST(SerializeCustomCssResult, WritesCompactJsonWithPathThenContent) {
+  struct Case {
+    CustomCssResult result;
+    std::string json;
+  };
+  const Case cases[] = {
+      {{"/home/me/.config/app.lumivane.desktop/custom.css", ""},
+       R"({"path":"/home/me/.config/app.lumivane.desktop/custom.css","content":""})"},
+      {{"C:\\Users\\me\\custom.css", "a"}, R"({"path":"C:\\Users\\me\\custom.css","content":"a"})"},
+      {{"/p", "a { content: \"x\" }\t\\\n"}, R"({"path":"/p","content":"a { content: \"x\" }\t\\\n"})"},
+      {{"/caf\xC3\xA9", "\xE2\x82\xAC \xF0\x9F\x8E\xA8"},
+       "{\"path\":\"/caf\xC3\xA9\",\"content\":\"\xE2\x82\xAC \xF0\x9F\x8E\xA8\"}"},
+      {{"/p", std::string("\x01\x1f\r", 3)}, R"({"path":"/p","content":"\u0001\u001f\r"})"},
+  };
+  for (const auto& c : cases) {
+    auto json = serialize_custom_css_result(c.result);
+    ASSERT_TRUE(json);
+    EXPECT_EQ(*json, c.json);
+    auto decoded = nlohmann::json::parse(*json);
+    EXPECT_EQ(decoded["content"], c.result.content);
+    EXPECT_EQ(decoded["path"], c.result.path);
+  }
+}
+
+}  // namespace
+}  // namespace lumivane::custom_css

@@ -1,0 +1,32 @@
+#pragma once
+// File operations shared by the stylesheet and the window-state file:
+// strict UTF-8 text reading and atomic replacement of a file.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "shell/result.h"
+
+namespace lumivane::files {
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool is_valid_utf8(std::string_view bytes);
+// The bytes with every byte that starts no valid sequence replaced by U+FFFD.
+std::string to_valid_utf8(std::string_view bytes);
+
+// The whole regular file at `path` as UTF-8 text; a folder, a missing file
+// or bytes that are not UTF-8 are errors.
+shell::Result<std::string> read_text_file(const std::filesystem::path& path);
+
+// The operating system's text for an errno value, with the path it concerns.
+std::string os_error_text(int error, const std::filesystem::path& path);
+
+enum class WhenExisting { Replace, Keep };
+
+// Writes `bytes` to a temporary file next to `path`, flushes it to disk and
+// then gives it the name, so that `path` holds either its old content or all
+// of the new one. With WhenExisting::Keep, whatever stands at `path` by then
+// is left alone and the call still succeeds.
+shell::Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes, WhenExisting mode);
+
+}  // namespace lumivane::files

@@ -1,0 +1,65 @@
+#pragma once
+// The shell's window over a GtkWindow, in physical (device) pixels. Every
+// operation runs on the main thread (see main_thread.h), directly when the
+// caller is already there. Moves and resizes are requests to the window
+// manager: they return once asked, not once the window has changed.
+#include <gtk/gtk.h>
+
+#include <string>
+
+#include "shell/window.h"
+
+namespace lumivane::shell {
+
+class GtkHostWindow : public Window {
+ public:
+  // Does not own the window; once it is destroyed every operation fails.
+  GtkHostWindow(GtkWindow* window, std::string label);
+  ~GtkHostWindow() override;
+  GtkHostWindow(const GtkHostWindow&) = delete;
+  GtkHostWindow& operator=(const GtkHostWindow&) = delete;
+
+  GtkWindow* gtk_window() const { return window_; }
+
+  std::string label() const override;
+
+  Result<std::optional<MonitorInfo>> current_monitor() override;
+  Result<std::optional<MonitorInfo>> primary_monitor() override;
+  Result<std::vector<MonitorInfo>> available_monitors() override;
+
+  Result<PhysicalSize> inner_size() override;
+  Result<PhysicalPosition> outer_position() override;
+  Status set_min_size(PhysicalSize size) override;
+  Status set_size(PhysicalSize size) override;
+  Status set_position(PhysicalPosition position) override;
+
+  Status set_topmost(bool on) override;
+  Result<bool> is_maximized() override;
+  Result<bool> is_minimized() override;
+  Result<bool> is_visible() override;
+  Result<bool> is_decorated() override;
+  Result<bool> is_fullscreen() override;
+  Status set_decorations(bool on) override;
+  Status maximize() override;
+  Status toggle_maximize() override;
+  Status set_fullscreen(bool on) override;
+  Status show() override;
+  Status set_focus() override;
+  Status start_drag() override;
+  Status close() override;
+
+ private:
+  // Runs op(window) on the main thread; fails when the window is gone.
+  template <class Op>
+  auto with_window(Op&& op);
+
+  GtkWindow* window_;  // null once destroyed
+  std::string label_;
+  gulong destroy_handler_ = 0;
+};
+
+// The monitor in physical pixels, with its scale factor (see the .cpp for
+// the rule). Main thread only.
+MonitorInfo describe_monitor(GdkMonitor* monitor);
+
+}  // namespace lumivane::shell

@@ -1,0 +1,387 @@
+// Harness for desktop tests of the real program: a virtual display with a
+// window manager that honours keep-above and a compositing manager, the
+// program started through WebKitWebDriver (or directly), script in its page,
+// and the window read back with the X utilities.
+import { spawn, execFile, type ChildProcess } from 'node:child_process';
+import { existsSync, mkdtempSync, mkdirSync, rmSync, writeFileSync, readFileSync, chmodSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { promisify } from 'node:util';
+
+const run = promisify(execFile);
+
+export const ROOT = resolve(import.meta.dirname, '../../..');
+export const PROGRAM = process.env.LUMIVANE_PROGRAM ?? join(ROOT, 'build/host/host/lumivane');
+export const PAGE_DIST = join(ROOT, 'page/dist');
+export const APP_URL = 'lumivane://localhost/index.html';
+
+export function sleep(ms: number): Promise<void> {
+  return new Promise((r) => setTimeout(r, ms));
+}
+
+export async function waitFor<T>(
+  what: string,
+  probe: () => Promise<T | undefined | null | false> | T | undefined | null | false,
+  timeoutMs = 15_000,
+  intervalMs = 100,
+): Promise<T> {
+  const end = Date.now() + timeoutMs;
+  let last: unknown;
+  for (;;) {
+    try {
+      const value = await probe();
+      if (value !== undefined && value !== null && value !== false) return value as T;
+    } catch (error) {
+      last = error;
+    }
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}${last ? `: ${String(last)}` : ''}`);
+    await sleep(intervalMs);
+  }
+}
+
+function freePort(): Promise<number> {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.unref();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const address = server.address();
+      const port = typeof address === 'object' && address ? address.port : 0;
+      server.close(() => resolvePort(port));
+    });
+  });
+}
+
+function stopProcess(child: ChildProcess | undefined): Promise<void> {
+  if (!child || child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((done) => {
+    const timer = setTimeout(() => child.kill('SIGKILL'), 3000);
+    child.once('exit', () => {
+      clearTimeout(timer);
+      done();
+    });
+    child.kill('SIGTERM');
+  });
+}
+
+// ---------------------------------------------------------------- display
+
+export interface Display {
+  name: string; // ":93"
+  env: NodeJS.ProcessEnv; // DISPLAY set, for the X utilities
+  stop(): Promise<void>;
+}
+
+/** Xvfb (1920x1080x24) on a free display number, with openbox and xcompmgr. */
+export async function startDisplay(): Promise<Display> {
+  let number = 0;
+  for (let n = 140 + Math.floor(Math.random() * 200); ; n++) {
+    if (!existsSync(`/tmp/.X11-unix/X${n}`) && !existsSync(`/tmp/.X${n}-lock`)) {
+      number = n;
+      break;
+    }
+  }
+  const name = `:${number}`;
+  const xvfb = spawn('Xvfb', [name, '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
+  await waitFor('the virtual display', () => existsSync(`/tmp/.X11-unix/X${number}`), 10_000);
+  const env: NodeJS.ProcessEnv = { ...process.env, DISPLAY: name };
+  delete env.WAYLAND_DISPLAY;
+  const openbox = spawn('openbox', [], { env, stdio: 'ignore' });
+  const compositor = spawn('xcompmgr', [], { env, stdio: 'ignore' });
+  // The window manager owns the screen once it has set its check window.
+  await waitFor('the window manager', async () => {
+    const { stdout } = await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env });
+    return /window id/.test(stdout);
+  });
+  return {
+    name,
+    env,
+    async stop() {
+      await stopProcess(compositor);
+      await stopProcess(openbox);
+      await stopProcess(xvfb);
+    },
+  };
+}
+
+// ---------------------------------------------------------------- homes
+
+export interface Home {
+  dir: string;
+  env: NodeJS.ProcessEnv; // HOME, XDG_CONFIG_HOME, XDG_DATA_HOME
+  configFolder: string; // where the program keeps custom.css and .window-state.json
+  remove(): void;
+}
+
+/** A fresh home with its own configuration and data folders. */
+export function freshHome(): Home {
+  const dir = mkdtempSync(join(tmpdir(), 'lumivane-desktop-'));
+  const env = {
+    HOME: join(dir, 'home'),
+    XDG_CONFIG_HOME: join(dir, 'config'),
+    XDG_DATA_HOME: join(dir, 'data'),
+    XDG_CACHE_HOME: join(dir, 'cache'),
+    XDG_RUNTIME_DIR: join(dir, 'runtime'),
+  };
+  for (const d of Object.values(env)) mkdirSync(d, { recursive: true, mode: 0o700 });
+  return {
+    dir,
+    env,
+    configFolder: join(env.XDG_CONFIG_HOME, 'app.lumivane.desktop'),
+    remove: () => rmSync(dir, { recursive: true, force: true }),
+  };
+}
+
+// ---------------------------------------------------------------- program
+
+export interface Exit {
+  code: number | null;
+  stderr: string;
+}
+
+export interface DirectRun {
+  child: ChildProcess;
+  exited: Promise<Exit>;
+  stop(): Promise<void>;
+}
+
+/** The program started directly (no automation), for exit statuses. */
+export function startDirect(env: NodeJS.ProcessEnv, args: string[] = []): DirectRun {
+  if (!existsSync(PROGRAM)) throw new Error(`the program is not built: ${PROGRAM}`);
+  const child = spawn(PROGRAM, args, { env, stdio: ['ignore', 'ignore', 'pipe'] });
+  let stderr = '';
+  child.stderr!.on('data', (chunk) => (stderr += String(chunk)));
+  const exited = new Promise<Exit>((done) => child.once('exit', (code) => done({ code, stderr })));
+  return { child, exited, stop: () => stopProcess(child) };
+}
+
+export class WebDriverError extends Error {}
+
+/** One WebDriver session on the program, over plain HTTP. */
+export class Session {
+  private constructor(
+    private readonly base: string,
+    private readonly driver: ChildProcess,
+    private readonly statusFile: string,
+    private readonly workDir: string,
+  ) {}
+
+  /**
+   * Starts WebKitWebDriver, which starts the program (through a small
+   * wrapper that records its exit status) with the automation switch.
+   */
+  static async start(env: NodeJS.ProcessEnv, args: string[] = []): Promise<Session> {
+    if (!existsSync(PROGRAM)) throw new Error(`the program is not built: ${PROGRAM}`);
+    const port = await freePort();
+    const workDir = mkdtempSync(join(tmpdir(), 'lumivane-driver-'));
+    const statusFile = join(workDir, 'status');
+    const wrapper = join(workDir, 'lumivane');
+    writeFileSync(
+      wrapper,
+      `#!/bin/sh\n"${PROGRAM}" "$@"\necho $? > "${statusFile}"\n`,
+    );
+    chmodSync(wrapper, 0o755);
+    const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: 'ignore' });
+    const base = `http://127.0.0.1:${port}`;
+    await waitFor('WebKitWebDriver', async () => (await fetch(`${base}/status`)).ok, 10_000);
+    const response = await fetch(`${base}/session`, {
+      method: 'POST',
+      body: JSON.stringify({
+        capabilities: {
+          alwaysMatch: { 'webkitgtk:browserOptions': { binary: wrapper, args: ['--automation', ...args] } },
+        },
+      }),
+    });
+    const body = (await response.json()) as { value: { sessionId?: string; message?: string } };
+    if (!body.value.sessionId) {
+      await stopProcess(driver);
+      throw new WebDriverError(`no session: ${JSON.stringify(body.value)}`);
+    }
+    const session = new Session(`${base}/session/${body.value.sessionId}`, driver, statusFile, workDir);
+    await session.waitForPage();
+    return session;
+  }
+
+  private async command(method: string, path: string, payload?: unknown): Promise<unknown> {
+    const response = await fetch(`${this.base}${path}`, {
+      method,
+      body: payload === undefined ? undefined : JSON.stringify(payload),
+    });
+    const body = (await response.json()) as { value: unknown };
+    if (!response.ok) {
+      const v = body.value as { error?: string; message?: string };
+      throw new WebDriverError(`${method} ${path}: ${v?.error ?? response.status} ${v?.message ?? ''}`);
+    }
+    return body.value;
+  }
+
+  /** Runs a function body in the page; `arguments` holds args. */
+  execute<T = unknown>(body: string, ...args: unknown[]): Promise<T> {
+    return this.command('POST', '/execute/sync', { script: body, args }) as Promise<T>;
+  }
+
+  /** Runs an async function body in the page and resolves with what it returns. */
+  evaluate<T = unknown>(body: string, ...args: unknown[]): Promise<T> {
+    const script =
+      'const done = arguments[arguments.length - 1];' +
+      `Promise.resolve().then(async () => { ${body} }).then((v) => done({ ok: true, v }), (e) => done({ ok: false, e: String(e && e.message !== undefined ? e.message : e) }));`;
+    return (this.command('POST', '/execute/async', { script, args }) as Promise<{ ok: boolean; v: T; e: string }>).then(
+      (r) => {
+        if (!r.ok) throw new Error(`page script failed: ${r.e}`);
+        return r.v;
+      },
+    );
+  }
+
+  /** Calls a command through the shell's interface object: {ok, value}. */
+  invoke(command: string, args: Record<string, unknown> = {}): Promise<{ ok: boolean; value: unknown }> {
+    return this.evaluate(
+      `try { return { ok: true, value: await window.__lumivaneIpc.invoke(arguments[0], arguments[1]) }; }
+       catch (e) { return { ok: false, value: e }; }`,
+      command,
+      args,
+    );
+  }
+
+  url(): Promise<string> {
+    return this.command('GET', '/url') as Promise<string>;
+  }
+
+  source(): Promise<string> {
+    return this.command('GET', '/source') as Promise<string>;
+  }
+
+  async reload(): Promise<void> {
+    await this.command('POST', '/refresh', {});
+    await this.waitForPage();
+  }
+
+  /** Waits until the page's view has mounted. */
+  async waitForPage(): Promise<void> {
+    await waitFor(
+      'the page to render',
+      () => this.execute<boolean>("return document.readyState === 'complete' && !!document.querySelector('#root > *')"),
+      20_000,
+      200,
+    );
+  }
+
+  /** The program's exit status once it has ended by itself, else null. */
+  exitStatus(): number | null {
+    if (!existsSync(this.statusFile)) return null;
+    const text = readFileSync(this.statusFile, 'utf8').trim();
+    return text === '' ? null : Number(text);
+  }
+
+  async waitForExit(timeoutMs = 15_000): Promise<number> {
+    return waitFor('the program to end', () => {
+      const s = this.exitStatus();
+      return s === null ? undefined : { s };
+    }, timeoutMs).then((r) => r.s);
+  }
+
+  async stop(): Promise<void> {
+    try {
+      await fetch(this.base, { method: 'DELETE' });
+    } catch {
+      // the driver may be gone already
+    }
+    await stopProcess(this.driver);
+    rmSync(this.workDir, { recursive: true, force: true });
+  }
+}
+
+// ---------------------------------------------------------------- window
+
+async function x(env: NodeJS.ProcessEnv, tool: string, args: string[]): Promise<string> {
+  const { stdout } = await run(tool, args, { env });
+  return stdout;
+}
+
+/** The id of the program's visible window, titled "Lumivane". */
+export async function findWindow(display: Display, timeoutMs = 15_000): Promise<string> {
+  return waitFor(
+    'the window "Lumivane"',
+    async () => {
+      const out = await x(display.env, 'xdotool', ['search', '--onlyvisible', '--name', '^Lumivane$']);
+      return out.trim().split('\n').filter(Boolean)[0];
+    },
+    timeoutMs,
+    200,
+  );
+}
+
+export interface Geometry {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+  mapped: boolean;
+}
+
+export async function geometry(display: Display, id: string): Promise<Geometry> {
+  const out = await x(display.env, 'xwininfo', ['-id', id]);
+  const n = (label: string) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(out)?.[1]);
+  return {
+    x: n('Absolute upper-left X'),
+    y: n('Absolute upper-left Y'),
+    width: n('Width'),
+    height: n('Height'),
+    mapped: /Map State:\s+IsViewable/.test(out),
+  };
+}
+
+/** The window's properties as xprop prints them, by name. */
+export async function properties(display: Display, id: string): Promise<Map<string, string>> {
+  const out = await x(display.env, 'xprop', ['-id', id]);
+  const props = new Map<string, string>();
+  for (const line of out.split('\n')) {
+    const m = /^([A-Z_0-9]+)(?:\([^)]*\))?\s*[=:]\s*(.*)$/.exec(line);
+    if (m) props.set(m[1], m[2]);
+  }
+  return props;
+}
+
+/** Runs xdotool with the given arguments on the display. */
+export function xdotool(display: Display, ...args: string[]): Promise<string> {
+  return x(display.env, 'xdotool', args);
+}
+
+/** A screenshot of the whole screen as PNG. */
+export async function screenshot(display: Display, file: string): Promise<string> {
+  await x(display.env, 'import', ['-window', 'root', file]);
+  return file;
+}
+
+/** The colour of one screen pixel, as [r, g, b] (0..255). */
+export async function pixel(display: Display, px: number, py: number): Promise<[number, number, number]> {
+  const out = await x(display.env, 'import', ['-window', 'root', '-crop', `1x1+${px}+${py}`, '-depth', '8', 'txt:-']);
+  const m = /\((\d+),(\d+),(\d+)/.exec(out.split('\n')[1] ?? '');
+  if (!m) throw new Error(`no pixel in: ${out}`);
+  return [Number(m[1]), Number(m[2]), Number(m[3])];
+}
+
+// ---------------------------------------------------------------- fixture
+
+export interface Desktop {
+  display: Display;
+  home: Home;
+  env: NodeJS.ProcessEnv; // display and home together, for the program
+}
+
+/** A display and a fresh home; call stop when done. */
+export async function startDesktop(): Promise<Desktop & { stop(): Promise<void> }> {
+  const display = await startDisplay();
+  const home = freshHome();
+  const env = { ...display.env, ...home.env };
+  return {
+    display,
+    home,
+    env,
+    async stop() {
+      await display.stop();
+      home.remove();
+    },
+  };
+}

@@ -1,0 +1,83 @@
+// The shell's three prompt effects, in their fixed order: the trigger, the
+// move-away rule and the timed dismissal. Call it where those effects belong
+// among the shell's others; hooks run their effects in call order.
+import { useEffect, useRef } from 'preact/hooks';
+import type { AgendaItem } from '../engine/agenda.ts';
+import type { TimelinePosition } from '../engine/position.ts';
+import {
+  moveAwayPrompt,
+  promptDismissDelayMs,
+  triggerPrompt,
+  type PromptIndex,
+} from '../engine/promptTrigger.ts';
+
+export interface PromptRuleInputs {
+  position: Pick<TimelinePosition, 'currentIndex' | 'currentRemainingSeconds' | 'isComplete'>;
+  currentItem: Pick<AgendaItem, 'id'> | undefined;
+  running: boolean;
+  warningSeconds: number;
+  compactMode: boolean;
+  promptIndex: PromptIndex;
+  setPromptIndex: (next: PromptIndex) => void;
+  /** Keys already prompted; changing the set renders nothing. */
+  promptedKeys: { readonly current: Set<string> };
+}
+
+export function usePromptRules({
+  position,
+  currentItem,
+  running,
+  warningSeconds,
+  compactMode,
+  promptIndex,
+  setPromptIndex,
+  promptedKeys,
+}: PromptRuleInputs): void {
+  const { currentIndex, currentRemainingSeconds, isComplete } = position;
+  const currentItemId = currentItem?.id;
+
+  // The move-away rule judges the prompt as the trigger left it in this
+  // render, so a new current item that is due at once keeps its prompt.
+  const promptAfterTrigger = useRef<PromptIndex>(promptIndex);
+  promptAfterTrigger.current = promptIndex;
+
+  useEffect(() => {
+    const outcome = triggerPrompt(
+      {
+        currentIndex,
+        currentRemainingSeconds,
+        isComplete,
+        currentItem: currentItemId === undefined ? undefined : { id: currentItemId },
+        running,
+        warningSeconds,
+        compactMode,
+        promptIndex,
+      },
+      promptedKeys.current,
+    );
+    if (outcome.rememberKey !== undefined) promptedKeys.current.add(outcome.rememberKey);
+    promptAfterTrigger.current = outcome.promptIndex;
+    if (outcome.promptIndex !== promptIndex) setPromptIndex(outcome.promptIndex);
+  }, [
+    currentItemId,
+    currentIndex,
+    currentRemainingSeconds,
+    isComplete,
+    promptIndex,
+    compactMode,
+    warningSeconds,
+    running,
+  ]);
+
+  useEffect(() => {
+    const triggered = promptAfterTrigger.current;
+    const next = moveAwayPrompt(triggered, currentIndex);
+    if (next !== triggered) setPromptIndex(next);
+  }, [currentIndex, promptIndex]);
+
+  useEffect(() => {
+    if (promptIndex === null) return undefined;
+    const timer = setTimeout(() => setPromptIndex(null), promptDismissDelayMs);
+    return () => clearTimeout(timer);
+  }, [promptIndex]);
+}
