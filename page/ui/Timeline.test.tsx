@@ -124,27 +124,27 @@ describe('Timeline segments', () => {
       elapsed: 450,
       states: ['past', 'current', 'future'],
       progress: ['100%', '50%', '0%'],
-      opacity: [String(0.85 - 0.8 * (300 / 1200)), '1', '1'],
+      opacity: ['0.65', '1', '1'],
     },
     {
       name: 'at the boundary the later item is current at 0%',
       elapsed: 300,
       states: ['past', 'current', 'future'],
       progress: ['100%', '0%', '0%'],
-      opacity: [String(0.85 - 0.8 * (150 / 1200)), '1', '1'],
+      opacity: ['0.75', '1', '1'],
     },
     {
       name: 'complete: the last item current at 100%',
       elapsed: 1200,
       states: ['past', 'past', 'current'],
       progress: ['100%', '100%', '100%'],
-      opacity: ['0.2', String(0.85 - 0.8 * (750 / 1200)), '1'],
+      opacity: ['0.2', '0.35', '1'],
     },
   ])('states $name', ({ elapsed, states, progress, opacity }) => {
     const { segments } = show('A 5m\nB 5m\nC 10m', elapsed);
     expect(segments.map((segment) => segment.dataset.state)).toEqual(states);
     expect(segments.map((segment) => css(segment, '--local-progress'))).toEqual(progress);
-    expect(segments.map((segment) => Number(css(segment, '--segment-opacity')))).toEqual(opacity.map(Number));
+    expect(segments.map((segment) => css(segment, '--segment-opacity'))).toEqual(opacity);
     expect(segments.map((segment) => segment.getAttribute('aria-label'))).toEqual(
       states.map((state, index) => `${'ABC'[index]}, ${state}`),
     );
@@ -173,6 +173,13 @@ describe('Timeline segments', () => {
     expect(tooltip.getAttribute('role')).toBe('tooltip');
     expect(tooltip.textContent).toBe('20m');
     expect(second.querySelector('.segment-rail')!.childNodes.length).toBe(0);
+  });
+
+  it('writes a past opacity to a thousandth', () => {
+    // A 300 s item in 3,000 s: 0.85 - 0.8 x (1,000 - 150) / 3,000 = 0.62333...
+    const { segments } = show('A 5m\nB 45m', 1000);
+    expect(css(segments[0], '--segment-opacity')).toBe('0.623');
+    expect(pastSegmentOpacity(parseAgenda('A 5m\nB 45m'), 0, 1000)).toBeCloseTo(0.85 - 0.8 * (850 / 3000), 12);
   });
 
   it('puts the playhead last in the track', () => {
