@@ -236,8 +236,9 @@ export function App() {
 
         {compactActive && (
           <>
-            {/* Compact clocks, then the compact window controls: position, currentRemaining,
-                totalRemaining, status, settings, operations.dockToEdge, toggleCompact. */}
+            {/* Compact clocks, then the compact window controls. Inputs: position,
+                currentRemaining, totalRemaining, status (the StatusWord), settings,
+                operations.dockToEdge, toggleCompact. */}
           </>
         )}
 
@@ -285,10 +286,17 @@ export function App() {
         </footer>
       </div>
 
-      {/* Overlays, each only while its condition holds:
-          AgendaEditor    openOverlay === 'agenda' && !locked
-          SettingsPanel   openOverlay === 'settings' (customCssPath, resetAppearance, resetAllSettings)
-          ItemEditor      editingItem && !locked (onSave = edits.saveItem) */}
+      {/* Overlays, in this order, each only while its condition holds:
+          AgendaEditor   openOverlay === 'agenda' && !locked
+                         value agendaText, itemCount items.length, totalLabel formatDuration(total),
+                         onChange setAgendaText, onClose setOpenOverlay(null)
+          SettingsPanel  openOverlay === 'settings'
+                         settings, customCssPath, onChange setSettings,
+                         onResetAppearance operations.resetAppearance,
+                         onResetAll operations.resetAllSettings, onClose setOpenOverlay(null)
+          ItemEditor     editingItem && !locked
+                         item editingItem, onClose setEditingIndex(null), onSave edits.saveItem
+          TimePrompt     below */}
       {!settings.compactMode && promptItem && (
         <TimePrompt
           item={promptItem}
