@@ -111,6 +111,19 @@ describe('remaining-time prompt', () => {
     await eventually(shown, 0);
   });
 
+  test('entering compact mode closes it; leaving again does not bring it back for that item', async () => {
+    await start();
+    await page.clock.fastForward(272_000);
+    await eventually(shown, 1);
+    await page.getByRole('button', { name: 'Enter compact mode' }).click();
+    await eventually(() => page.locator('main.app-shell').getAttribute('data-compact'), 'true');
+    expect(await shown()).toBe(0);
+    await page.keyboard.press('Control+Alt+c');
+    await eventually(() => page.locator('main.app-shell').getAttribute('data-compact'), 'false');
+    await page.clock.fastForward(2_000);
+    expect(await shown()).toBe(0);
+  });
+
   test('never shows in compact mode', async () => {
     await start({ compactMode: true, edge: 'bottom' });
     await page.clock.fastForward(290_000);
