@@ -10,6 +10,7 @@ import { positionAt, sumDurations, type TimelinePosition } from '../engine/posit
 import { loadAgendaText, loadSettings, saveAgendaText, saveSettings, type HudSettings } from '../engine/storage.ts';
 import { useAccent } from './accent.ts';
 import { createAnnounce, readyStatus } from './announce.ts';
+import { CompactClocks, CompactWindowControls } from './CompactStrip.tsx';
 import { useCustomCss } from './customCss.ts';
 import { createEditOperations } from './editOperations.ts';
 import {
@@ -236,9 +237,14 @@ export function App() {
 
         {compactActive && (
           <>
-            {/* Compact clocks, then the compact window controls. Inputs: position,
-                currentRemaining, totalRemaining, status (the StatusWord), settings,
-                operations.dockToEdge, toggleCompact. */}
+            <CompactClocks
+              position={position}
+              currentRemaining={currentRemaining}
+              totalRemaining={totalRemaining}
+              statusWord={status}
+              settings={settings}
+            />
+            <CompactWindowControls settings={settings} dockToEdge={operations.dockToEdge} toggleCompact={toggleCompact} />
           </>
         )}
 
