@@ -1,0 +1,179 @@
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { openBrowser, openHud, servePage, type BrowserSession, type PageServer } from './harness.ts';
+
+// The page's keys in the built page: selection and focus on the timeline,
+// the play button's Space, and Enter on a segment.
+
+let server: PageServer;
+let session: BrowserSession;
+
+beforeAll(async () => {
+  server = await servePage();
+  session = await openBrowser();
+});
+
+afterAll(async () => {
+  await session?.close();
+  await server?.close();
+});
+
+async function openWithAgenda(page: Page, text: string): Promise<void> {
+  await openHud(page, server);
+  await page.evaluate((agenda) => {
+    localStorage.clear();
+    localStorage.setItem('lumivane.agenda', agenda);
+  }, text);
+  await page.reload();
+  await page.locator('.timeline-segment').first().waitFor();
+}
+
+/** The selected segment's index and the index of the segment that has the focus (-1: none). */
+function selection(page: Page): Promise<{ selected: number; focused: number }> {
+  return page.evaluate(() => {
+    const segments = [...document.querySelectorAll<HTMLElement>('.timeline-segment')];
+    return {
+      selected: segments.findIndex((segment) => segment.getAttribute('aria-selected') === 'true'),
+      focused: segments.indexOf(document.activeElement as HTMLElement),
+    };
+  });
+}
+
+const labels = (page: Page) => page.locator('.timeline-segment .segment-label').allTextContents();
+
+describe('selection and focus', () => {
+  it('arrows, Home and End move the selection and the focus together', async () => {
+    const { page } = session;
+    await openWithAgenda(page, 'A 1m\nB 1m\nC 1m\nD 1m');
+    await page.locator('.timeline-segment').first().focus();
+    expect(await selection(page)).toEqual({ selected: 0, focused: 0 });
+    for (const [key, index] of [
+      ['ArrowRight', 1],
+      ['ArrowDown', 2],
+      ['ArrowUp', 1],
+      ['ArrowLeft', 0],
+      ['ArrowLeft', 0],
+      ['End', 3],
+      ['ArrowRight', 3],
+      ['Home', 0],
+    ] as const) {
+      await page.keyboard.press(key);
+      await expect.poll(() => selection(page), { message: key }).toEqual({ selected: index, focused: index });
+    }
+    // Tab enters the listbox at the selected segment only.
+    expect(await page.locator('.timeline-segment[tabindex="0"]').count()).toBe(1);
+  });
+
+  it('Escape takes the focus off the segment and Ctrl+L gives it back', async () => {
+    const { page } = session;
+    await openWithAgenda(page, 'A 1m\nB 1m\nC 1m');
+    await page.locator('.timeline-segment').nth(2).click();
+    expect(await selection(page)).toEqual({ selected: 2, focused: 2 });
+    await page.keyboard.press('Escape');
+    expect(await selection(page)).toEqual({ selected: 2, focused: -1 });
+    await page.keyboard.press('Control+l');
+    await expect.poll(() => selection(page)).toEqual({ selected: 2, focused: 2 });
+  });
+
+  it('Ctrl+ArrowDown and Ctrl+ArrowUp move the item, and the focus follows it', async () => {
+    const { page } = session;
+    await openWithAgenda(page, 'A 1m\nB 2m\nC 3m');
+    await page.locator('.timeline-segment').first().focus();
+    await page.keyboard.press('Control+ArrowDown');
+    await expect.poll(() => labels(page)).toEqual(['B', 'A', 'C']);
+    await expect.poll(() => selection(page)).toEqual({ selected: 1, focused: 1 });
+    await page.keyboard.press('Control+ArrowDown');
+    await expect.poll(() => labels(page)).toEqual(['B', 'C', 'A']);
+    await expect.poll(() => selection(page)).toEqual({ selected: 2, focused: 2 });
+    await page.keyboard.press('Control+ArrowDown');
+    await page.keyboard.press('Meta+ArrowUp');
+    await expect.poll(() => labels(page)).toEqual(['B', 'A', 'C']);
+    await expect.poll(() => selection(page)).toEqual({ selected: 1, focused: 1 });
+    expect(await page.evaluate(() => localStorage.getItem('lumivane.agenda'))).toBe('B 2m\nA 1m\nC 3m');
+  });
+
+  it('+ on a focused segment lengthens that item; Backspace removes the selection and stays on the page', async () => {
+    const { page } = session;
+    await openWithAgenda(page, 'A 1m\nB 2m\nC 3m');
+    const url = page.url();
+    await page.locator('.timeline-segment').nth(2).focus();
+    await page.keyboard.press('+');
+    await expect.poll(() => page.locator('.segment-duration').allTextContents()).toEqual(['1m', '2m', '4m']);
+    await page.keyboard.press('Backspace');
+    await expect.poll(() => labels(page)).toEqual(['A', 'B']);
+    expect((await selection(page)).selected).toBe(1);
+    expect(page.url()).toBe(url);
+  });
+});
+
+describe('Space and Enter', () => {
+  it('Space on the focused play button toggles the clock exactly once', async () => {
+    const { page } = session;
+    await openWithAgenda(page, 'A 5m\nB 5m');
+    const play = page.locator('.play-button');
+    await play.focus();
+    await page.keyboard.press(' ');
+    await expect.poll(() => play.getAttribute('aria-label')).toBe('Pause timeline');
+    await page.waitForTimeout(300);
+    expect(await play.getAttribute('aria-label')).toBe('Pause timeline');
+    await page.keyboard.press(' ');
+    await expect.poll(() => play.textContent()).toContain('Resume');
+    await page.waitForTimeout(300);
+    expect(await play.getAttribute('aria-label')).toBe('Start timeline');
+  });
+
+  // The item editor is open exactly while `editingIndex` is set; with compact
+  // mode on, the page shows it as data-compact "false" (the full HUD). A
+  // listener added after the page's own tells whether Enter went on to the
+  // window.
+  async function compactWithEnterProbe(page: Page): Promise<void> {
+    await openWithAgenda(page, 'A 1m\nB 1m\nC 1m');
+    await page.keyboard.press('Control+Alt+c');
+    await expect.poll(() => page.locator('main').getAttribute('data-compact')).toBe('true');
+    await page.evaluate(() => {
+      const seen: string[] = [];
+      (window as unknown as { enterSeen: string[] }).enterSeen = seen;
+      window.addEventListener('keydown', (event) => {
+        if (event.key === 'Enter') seen.push((event.target as HTMLElement).className);
+      });
+    });
+  }
+  const enterSeen = (page: Page) => page.evaluate(() => (window as unknown as { enterSeen: string[] }).enterSeen);
+
+  it('Enter on a segment selects it and opens the editor, without the window rule', async () => {
+    const { page } = session;
+    await compactWithEnterProbe(page);
+    await page.locator('.timeline-segment').nth(2).focus();
+    await page.keyboard.press('Enter');
+    await expect.poll(() => page.locator('main').getAttribute('data-compact')).toBe('false');
+    expect((await selection(page)).selected).toBe(2);
+    expect(await enterSeen(page)).toEqual([]);
+    // The editor counts as busy: S does not skip while it is open. The key
+    // handler reads the open editor once it is installed again after the
+    // render, which is after the next frame.
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0))));
+    await page.keyboard.press('s');
+    expect(await page.locator('.timeline-segment').first().getAttribute('data-state')).toBe('current');
+    await page.keyboard.press('Escape');
+    await expect.poll(() => page.locator('main').getAttribute('data-compact')).toBe('true');
+  });
+
+  it('Enter on a segment while locked only selects it; Enter elsewhere reaches the window rule', async () => {
+    const { page } = session;
+    await compactWithEnterProbe(page);
+    await page.keyboard.press('Control+k');
+    await expect.poll(() => page.locator('main').getAttribute('data-locked')).toBe('true');
+    await page.locator('.timeline-segment').nth(1).focus();
+    await page.keyboard.press('Enter');
+    expect((await selection(page)).selected).toBe(1);
+    await page.waitForTimeout(100);
+    expect(await page.locator('main').getAttribute('data-compact')).toBe('true');
+    expect(await enterSeen(page)).toEqual([]);
+
+    await page.keyboard.press('Control+k');
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Enter');
+    await expect.poll(() => page.locator('main').getAttribute('data-compact')).toBe('false');
+    expect(await enterSeen(page)).toHaveLength(1);
+  });
+});
