@@ -17,6 +17,7 @@ import {
   type DockEdge,
   type HudSettings,
 } from '../engine/storage.ts';
+import { AgendaEditor } from './AgendaEditor.tsx';
 import { useAccent } from './accent.ts';
 import { createAnnounce, readyStatus } from './announce.ts';
 import { closeAppWindow } from './bridge.ts';
@@ -36,6 +37,8 @@ import { handleKeyDown, type KeyboardContext, type OverlayKind } from './keyboar
 import { useAlwaysOnTopSync, useDockSync } from './placement.ts';
 import { DRAG_REGION_ATTRIBUTE } from './shell/contract.ts';
 import { playbackState, playButtonText, statusWord } from './status.ts';
+import { ItemEditor, itemEditorKey } from './ItemEditor.tsx';
+import { SettingsPanel } from './SettingsPanel.tsx';
 import { Timeline } from './Timeline.tsx';
 import { TimePrompt } from './TimePrompt.tsx';
 import { usePromptRules } from './usePromptRules.ts';
@@ -339,10 +342,33 @@ export function App() {
         </footer>
       </div>
 
-      {/* Overlays, each only while its condition holds:
-          AgendaEditor    openOverlay === 'agenda' && !locked
-          SettingsPanel   openOverlay === 'settings' (customCssPath, resetAppearance, resetAllSettings)
-          ItemEditor      editingItem && !locked (onSave = edits.saveItem) */}
+      {openOverlay === 'agenda' && !locked && (
+        <AgendaEditor
+          value={agendaText}
+          itemCount={items.length}
+          totalLabel={formatDuration(total)}
+          onChange={setAgendaText}
+          onClose={() => setOpenOverlay(null)}
+        />
+      )}
+      {openOverlay === 'settings' && (
+        <SettingsPanel
+          settings={settings}
+          customCssPath={customCssPath}
+          onChange={setSettings}
+          onResetAppearance={operations.resetAppearance}
+          onResetAll={operations.resetAllSettings}
+          onClose={() => setOpenOverlay(null)}
+        />
+      )}
+      {editingItem && editingIndex !== null && !locked && (
+        <ItemEditor
+          key={itemEditorKey(editingIndex, editingItem)}
+          item={editingItem}
+          onSave={edits.saveItem}
+          onClose={() => setEditingIndex(null)}
+        />
+      )}
       {!settings.compactMode && promptItem && (
         <TimePrompt
           item={promptItem}
