@@ -133,6 +133,20 @@ describe('item editor in the page', () => {
     expect(await storedValue(page, agendaKey)).toBe('Welcome & context 5m\nDeep work 20m\nReview 10m\nWrap up 5m');
   });
 
+  it('the lock hides it, and unlocking shows it afresh from the item', async () => {
+    await openItemEditor(1);
+    await page.keyboard.type('Typed');
+    await page.getByRole('button', { name: 'Open settings' }).click();
+    const lock = page.locator('.lock-setting');
+    await lock.click({ position: { x: 20, y: 20 } });
+    await expect.poll(() => page.locator('.item-overlay').count()).toBe(0);
+    await page.keyboard.press('ControlOrMeta+e');
+    expect(await page.locator('.editor-overlay').count()).toBe(0);
+    await lock.click({ position: { x: 20, y: 20 } });
+    await page.locator('.item-overlay').waitFor();
+    expect(await page.locator('.item-form input').first().inputValue()).toBe('Deep work');
+  });
+
   it('Escape closes it without saving', async () => {
     await openItemEditor(3);
     await page.keyboard.type('Changed');
