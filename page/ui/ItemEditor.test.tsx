@@ -145,6 +145,15 @@ describe('itemEditorKey', () => {
     expect(onSave.mock.calls).toEqual([['Review', 600]]);
   });
 
+  test('starting afresh leaves the focus in a text field that has it', () => {
+    const agendaInput = document.createElement('textarea');
+    document.body.append(agendaInput);
+    agendaInput.focus();
+    mounted = mount(<Owner index={0} list={items} onSave={vi.fn()} />);
+    expect(document.activeElement).toBe(agendaInput);
+    agendaInput.remove();
+  });
+
   test('a changed item under the same index starts afresh; an unchanged one keeps the typed text', () => {
     mounted = mount(<Owner index={1} list={items} onSave={vi.fn()} />);
     typeInto(find<HTMLInputElement>(mounted.root, 'input'), 'Typed');

@@ -35,6 +35,10 @@ export function ItemEditor({ item, onSave, onClose }: ItemEditorProps) {
   const labelRef = useRef<HTMLInputElement>(null);
 
   useEffect(() => {
+    // Started afresh because the agenda text under it changed while the user
+    // types there: leave the keystrokes where they are going.
+    const active = document.activeElement;
+    if (active instanceof HTMLTextAreaElement || active instanceof HTMLInputElement) return;
     const field = labelRef.current;
     field?.focus();
     field?.select();

@@ -133,6 +133,22 @@ describe('item editor in the page', () => {
     expect(await storedValue(page, agendaKey)).toBe('Welcome & context 5m\nDeep work 20m\nReview 10m\nWrap up 5m');
   });
 
+  it('typing in the agenda editor under it keeps every keystroke in the agenda text', async () => {
+    await openItemEditor(1);
+    await page.keyboard.press('ControlOrMeta+e');
+    const input = page.locator('textarea.agenda-input');
+    await input.waitFor();
+    await input.click({ position: { x: 12, y: 12 } });
+    await input.press('ControlOrMeta+Home');
+    await input.press('ArrowDown');
+    await input.press('End');
+    await page.keyboard.type(' more');
+    expect(await page.evaluate(() => document.activeElement?.className)).toBe('agenda-input');
+    expect(await input.inputValue()).toBe('Welcome & context 5m\nDeep work 20m more\nReview 10m\nWrap up 5m');
+    // The second item is now Review, and the editor shows it.
+    expect(await page.locator('.item-form input').first().inputValue()).toBe('Review');
+  });
+
   it('the lock hides it, and unlocking shows it afresh from the item', async () => {
     await openItemEditor(1);
     await page.keyboard.type('Typed');
