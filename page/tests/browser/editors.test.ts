@@ -61,7 +61,7 @@ describe('agenda editor in the page', () => {
     }
     expect(await segmentLabels()).toEqual(['Welcome & context', 'Deep work', 'Review', 'Wrap up', 'Q&A']);
     expect(await page.locator('.editor-footer span').first().textContent()).toBe('5 items · 47m');
-    expect(await storedValue(page, agendaKey)).toBe('Welcome & context 5m\nDeep work 20m\nReview 10m\nWrap up 5m\nQ&A 7m');
+    await expect.poll(() => storedValue(page, agendaKey)).toBe('Welcome & context 5m\nDeep work 20m\nReview 10m\nWrap up 5m\nQ&A 7m');
   });
 
   it('keeps exactly what was typed, blank lines and list markers included', async () => {
@@ -71,7 +71,7 @@ describe('agenda editor in the page', () => {
     const text = '- Notes\n\n  * Intro   5m  \n';
     await input.pressSequentially(text);
     expect(await input.inputValue()).toBe(text);
-    expect(await storedValue(page, agendaKey)).toBe(text);
+    await expect.poll(() => storedValue(page, agendaKey)).toBe(text);
     expect(await page.locator('.editor-footer span').first().textContent()).toBe('1 item · 5m');
 
     await page.keyboard.press('Escape');
@@ -85,7 +85,7 @@ describe('agenda editor in the page', () => {
     await openAgendaEditor();
     await page.locator('textarea.agenda-input').fill('');
     expect(await page.locator('.editor-footer span').first().textContent()).toBe('0 items · 0s');
-    expect(await storedValue(page, agendaKey)).toBe('');
+    await expect.poll(() => storedValue(page, agendaKey)).toBe('');
   });
 });
 
@@ -103,8 +103,8 @@ describe('item editor in the page', () => {
     await duration.press('Enter');
     await expect.poll(() => page.locator('.item-overlay').count()).toBe(0);
     expect(await segmentLabels()).toEqual(['Welcome & context', 'Focus block', 'Review', 'Wrap up']);
-    expect(await storedValue(page, agendaKey)).toBe('Welcome & context 5m\nFocus block 1h 30m\nReview 10m\nWrap up 5m');
-    expect(await page.locator('.sr-status').textContent()).toBe('Item updated');
+    await expect.poll(() => storedValue(page, agendaKey)).toBe('Welcome & context 5m\nFocus block 1h 30m\nReview 10m\nWrap up 5m');
+    await expect.poll(() => page.locator('.sr-status').textContent()).toBe('Item updated');
     expect(page.url()).toBe(server.url);
   });
 
@@ -118,7 +118,7 @@ describe('item editor in the page', () => {
     await duration.press('Enter');
     await page.waitForTimeout(100);
     expect(await page.locator('.item-overlay').count()).toBe(1);
-    expect(await storedValue(page, agendaKey)).toBe('Welcome & context 5m\nDeep work 20m\nReview 10m\nWrap up 5m');
+    await expect.poll(() => storedValue(page, agendaKey)).toBe('Welcome & context 5m\nDeep work 20m\nReview 10m\nWrap up 5m');
     expect(page.url()).toBe(server.url);
   });
 
@@ -130,6 +130,7 @@ describe('item editor in the page', () => {
     const label = page.locator('.item-form input').first();
     await expect.poll(() => label.inputValue()).toBe('Review');
     await label.press('Enter');
+    await expect.poll(() => page.locator('.sr-status').textContent()).toBe('Item updated');
     expect(await storedValue(page, agendaKey)).toBe('Welcome & context 5m\nDeep work 20m\nReview 10m\nWrap up 5m');
   });
 

@@ -44,8 +44,8 @@ describe('settings panel in the page', () => {
   it('a picked accent colour re-themes the page at once', async () => {
     await page.locator('.color-control input').fill('#3366ff');
     expect(await page.locator('.color-control code').textContent()).toBe('#3366FF');
-    expect((await storedSettings()).accentColor).toBe('#3366ff');
-    expect(await page.locator('.eyebrow').evaluate((caption) => getComputedStyle(caption).color)).toBe('rgb(51, 102, 255)');
+    await expect.poll(async () => (await storedSettings()).accentColor).toBe('#3366ff');
+    await expect.poll(() => page.locator('.eyebrow').evaluate((caption) => getComputedStyle(caption).color)).toBe('rgb(51, 102, 255)');
   });
 
   it('the lock row locks the editing actions and can undo it', async () => {
@@ -62,7 +62,7 @@ describe('settings panel in the page', () => {
 
   it('compact mode takes effect once the panel closes', async () => {
     await page.getByRole('checkbox', { name: /^Compact mode/ }).check();
-    expect((await storedSettings()).compactMode).toBe(true);
+    await expect.poll(async () => (await storedSettings()).compactMode).toBe(true);
     expect(await page.locator('main.app-shell').getAttribute('data-compact')).toBe('false');
     await closeSettings();
     await expect.poll(() => page.locator('main.app-shell').getAttribute('data-compact')).toBe('true');
@@ -73,7 +73,7 @@ describe('settings panel in the page', () => {
     await expect.poll(() => page.evaluate(() => document.documentElement.dataset.edge)).toBe('left');
     expect(await page.locator('.choice.active').textContent()).toBe('left');
     expect(await page.locator('.choice.active').evaluate((choice) => getComputedStyle(choice).textTransform)).toBe('capitalize');
-    expect((await storedSettings()).edge).toBe('left');
+    await expect.poll(async () => (await storedSettings()).edge).toBe('left');
   });
 
   it('the margin field is bound to the stored value', async () => {
@@ -83,14 +83,17 @@ describe('settings panel in the page', () => {
     await field.fill('');
     await field.pressSequentially('-');
     expect(await field.inputValue()).toBe('0');
-    expect((await storedSettings()).edgeMargin).toBe(0);
+    await expect.poll(async () => (await storedSettings()).edgeMargin).toBe(0);
   });
 
   it('"Reset all settings" asks first and does nothing when declined', async () => {
     await page.locator('.lock-setting').click();
     await page.getByRole('checkbox', { name: 'Keep above other windows' }).uncheck();
+    await expect.poll(async () => {
+      const { locked, alwaysOnTop } = await storedSettings();
+      return [locked, alwaysOnTop];
+    }).toEqual([true, false]);
     const changed = await storedSettings();
-    expect([changed.locked, changed.alwaysOnTop]).toEqual([true, false]);
 
     const questions: string[] = [];
     const answer = (accept: boolean) => (dialog: Dialog) => {
@@ -110,7 +113,7 @@ describe('settings panel in the page', () => {
     ]);
     expect(await page.locator('.settings-overlay').count()).toBe(1);
     expect(await page.locator('.lock-setting').getAttribute('aria-pressed')).toBe('false');
-    expect(await page.locator('.sr-status').textContent()).toBe('All settings reset');
+    await expect.poll(() => page.locator('.sr-status').textContent()).toBe('All settings reset');
   });
 
   it('"Reset appearance & layout" asks nothing and keeps the behaviour settings', async () => {
@@ -123,10 +126,13 @@ describe('settings panel in the page', () => {
     await page.locator('.lock-setting').click();
     await page.locator('.choice-row button', { hasText: 'bottom' }).click();
     await page.getByRole('button', { name: 'Reset appearance & layout' }).click();
-    const after = await storedSettings();
+    await expect.poll(async () => {
+      const { edge, locked } = await storedSettings();
+      return [edge, locked];
+    }).toEqual(['top', true]);
     page.off('dialog', answer);
-    expect([after.edge, after.locked, asked]).toEqual(['top', true, false]);
-    expect(await page.locator('.sr-status').textContent()).toBe('Appearance and layout reset');
+    expect(asked).toBe(false);
+    await expect.poll(() => page.locator('.sr-status').textContent()).toBe('Appearance and layout reset');
   });
 
   it('without the host the stylesheet note says where it is available', async () => {
