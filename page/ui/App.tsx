@@ -8,6 +8,7 @@ import { timelineClock } from '../engine/clock.ts';
 import { formatClock, formatDuration } from '../engine/duration.ts';
 import { positionAt, sumDurations, type TimelinePosition } from '../engine/position.ts';
 import { loadAgendaText, loadSettings, saveAgendaText, saveSettings, type HudSettings } from '../engine/storage.ts';
+import { AgendaEditor } from './AgendaEditor.tsx';
 import { useAccent } from './accent.ts';
 import { createAnnounce, readyStatus } from './announce.ts';
 import { CompactClocks, CompactWindowControls } from './CompactStrip.tsx';
@@ -28,6 +29,8 @@ import { useAlwaysOnTopSync, useDockSync } from './placement.ts';
 import { clampSelection, createShellOperations } from './shellOperations.ts';
 import { DRAG_REGION_ATTRIBUTE } from './shell/contract.ts';
 import { playbackState, playButtonText, statusWord } from './status.ts';
+import { ItemEditor, itemEditorKey } from './ItemEditor.tsx';
+import { SettingsPanel } from './SettingsPanel.tsx';
 import { Timeline } from './Timeline.tsx';
 import { TimePrompt } from './TimePrompt.tsx';
 import { usePromptRules } from './usePromptRules.ts';
@@ -292,17 +295,33 @@ export function App() {
         </footer>
       </div>
 
-      {/* Overlays, in this order, each only while its condition holds:
-          AgendaEditor   openOverlay === 'agenda' && !locked
-                         value agendaText, itemCount items.length, totalLabel formatDuration(total),
-                         onChange setAgendaText, onClose setOpenOverlay(null)
-          SettingsPanel  openOverlay === 'settings'
-                         settings, customCssPath, onChange setSettings,
-                         onResetAppearance operations.resetAppearance,
-                         onResetAll operations.resetAllSettings, onClose setOpenOverlay(null)
-          ItemEditor     editingItem && !locked
-                         item editingItem, onClose setEditingIndex(null), onSave edits.saveItem
-          TimePrompt     below */}
+      {openOverlay === 'agenda' && !locked && (
+        <AgendaEditor
+          value={agendaText}
+          itemCount={items.length}
+          totalLabel={formatDuration(total)}
+          onChange={setAgendaText}
+          onClose={() => setOpenOverlay(null)}
+        />
+      )}
+      {openOverlay === 'settings' && (
+        <SettingsPanel
+          settings={settings}
+          customCssPath={customCssPath}
+          onChange={setSettings}
+          onResetAppearance={operations.resetAppearance}
+          onResetAll={operations.resetAllSettings}
+          onClose={() => setOpenOverlay(null)}
+        />
+      )}
+      {editingItem && editingIndex !== null && !locked && (
+        <ItemEditor
+          key={itemEditorKey(editingIndex, editingItem)}
+          item={editingItem}
+          onSave={edits.saveItem}
+          onClose={() => setEditingIndex(null)}
+        />
+      )}
       {!settings.compactMode && promptItem && (
         <TimePrompt
           item={promptItem}

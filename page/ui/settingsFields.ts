@@ -1,5 +1,5 @@
 // Rules that turn what the settings panel's fields hold into stored values.
-import { minEdgeMargin } from '../engine/storage';
+import { minEdgeMargin } from '../engine/storage.ts';
 
 const clamp = (value: number, min: number, max: number) => Math.min(max, Math.max(min, value));
 
