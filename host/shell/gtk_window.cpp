@@ -77,21 +77,19 @@ MonitorInfo describe_monitor(GdkMonitor* monitor) {
 }
 
 GtkHostWindow::GtkHostWindow(GtkWindow* window, std::string label) : window_(window), label_(std::move(label)) {
-  auto connect = [this] {
-    destroy_handler_ = g_signal_connect_swapped(window_, "destroy", G_CALLBACK(+[](GtkHostWindow* self, GtkWidget*) {
-                                                  self->window_ = nullptr;
-                                                  self->destroy_handler_ = 0;
-                                                }),
-                                                this);
-  };
-  // Without a running loop nothing else touches GTK any more.
-  if (!run_on_main(connect)) connect();
+  adopt_main_thread();
+  destroy_handler_ = g_signal_connect_swapped(window_, "destroy", G_CALLBACK(+[](GtkHostWindow* self, GtkWidget*) {
+                                                self->window_ = nullptr;
+                                                self->destroy_handler_ = 0;
+                                              }),
+                                              this);
 }
 
 GtkHostWindow::~GtkHostWindow() {
   auto disconnect = [this] {
     if (window_ && destroy_handler_) g_signal_handler_disconnect(window_, destroy_handler_);
   };
+  // Without a running loop nothing else touches GTK any more.
   if (!run_on_main(disconnect)) disconnect();
 }
 

@@ -13,7 +13,9 @@ namespace lumivane::shell {
 
 class GtkHostWindow : public Window {
  public:
-  // Does not own the window; once it is destroyed every operation fails.
+  // Made on the GTK thread (which it marks as the main thread when nothing
+  // else has). Does not own the window; once the window is destroyed every
+  // operation fails.
   GtkHostWindow(GtkWindow* window, std::string label);
   ~GtkHostWindow() override;
   GtkHostWindow(const GtkHostWindow&) = delete;

@@ -113,6 +113,12 @@ MainThreadScope::~MainThreadScope() {
   }
 }
 
+void adopt_main_thread() {
+  auto& reg = registry();
+  std::scoped_lock lock(reg.mutex);
+  if (!reg.main_thread) reg.main_thread = std::this_thread::get_id();
+}
+
 bool on_main_thread() {
   {
     auto& reg = registry();

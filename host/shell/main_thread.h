@@ -4,10 +4,11 @@
 // run_on_main runs the callable at once when the caller is already on that
 // thread, else queues it on the default main context and waits for it.
 //
-// The program marks its main thread with a MainThreadScope around the loop.
-// While no scope is alive (before the loop, after it ended) calls from other
-// threads fail with an error text instead of waiting for a loop that will
-// never run them.
+// The program marks its main thread with a MainThreadScope around the loop
+// (or, without one, the first window marks it, see adopt_main_thread).
+// While no main thread is marked, and after the scope ended, calls from
+// other threads fail with an error text instead of waiting for a loop that
+// will never run them.
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -27,6 +28,11 @@ class MainThreadScope {
   MainThreadScope(const MainThreadScope&) = delete;
   MainThreadScope& operator=(const MainThreadScope&) = delete;
 };
+
+// Without a scope, the thread that creates GTK windows is the main thread:
+// records the calling thread when none is marked. Calls from other threads
+// then wait for the loop to run them.
+void adopt_main_thread();
 
 // True on the marked main thread, or on the thread that currently owns the
 // default main context (inside a main loop iteration).

@@ -100,6 +100,17 @@ TEST(MainThread, EndingTheScopeReleasesAWaiterThatWasNeverServed) {
   EXPECT_FALSE(ran);
 }
 
+TEST(MainThread, AnAdoptedMainThreadServesOtherThreadsWithoutAScope) {
+  adopt_main_thread();
+  EXPECT_TRUE(on_main_thread());
+  auto main_id = std::this_thread::get_id();
+  auto result = std::async(std::launch::async, [&] { return run_on_main([&] { return std::this_thread::get_id(); }); });
+  Result<std::thread::id> ran = pump(result);
+  ASSERT_TRUE(ran.has_value());
+  EXPECT_EQ(*ran, main_id);
+  { MainThreadScope reset; }  // later tests in this process start unmarked
+}
+
 TEST(MainThread, PostRunsAtALaterIterationOnTheMainThread) {
   MainThreadScope scope;
   std::promise<std::thread::id> where;
