@@ -126,7 +126,7 @@ async function measure(label, env, name, launch) {
   const mem = memory(tree(child.pid));
   // Start the clock with the page's own key and let it run.
   x(env, 'xdotool', ['windowactivate', '--sync', id]);
-  x(env, 'xdotool', ['key', '--window', id, 'space']);
+  x(env, 'xdotool', ['key', 'space']);
   await sleep(500);
   const before = cpuTicks(tree(child.pid));
   const t = performance.now();

@@ -260,6 +260,10 @@ export class Session {
     return this.command('GET', '/source') as Promise<string>;
   }
 
+  async navigate(url: string): Promise<void> {
+    await this.command('POST', '/url', { url });
+  }
+
   async reload(): Promise<void> {
     await this.command('POST', '/refresh', {});
     await this.waitForPage();
