@@ -368,6 +368,9 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
   static void on_destroy(GtkWidget*, gpointer data) {
     auto* w = static_cast<ShellWindow*>(data);
     ShellApp* app = w->app;
+    // Nothing may reach the window's record once it is gone.
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(w->view), w);
+    g_signal_handlers_disconnect_by_data(w->view, w);
     app->events_.forget_page(w->page);
     std::erase_if(app->windows_, [w](const auto& held) { return held.get() == w; });
     if (app->windows_.empty()) gtk_main_quit();
