@@ -1,7 +1,7 @@
 // The main window as the desktop sees it, and what the page is served.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
 import { PAGE_DIST, Session, findWindow, geometry, properties, startDesktop, type Desktop } from './harness';
 
@@ -10,12 +10,13 @@ describe('the main window', () => {
   let session: Session;
   let id: string;
 
-  beforeAll(async () => {
+  // Every test starts the program afresh, with a home of its own.
+  beforeEach(async () => {
     desktop = await startDesktop();
     session = await Session.start(desktop.env);
     id = await findWindow(desktop.display);
   });
-  afterAll(async () => {
+  afterEach(async () => {
     await session?.stop();
     await desktop?.stop();
   });
