@@ -135,6 +135,19 @@ describe('drag regions', () => {
     expect(await geometry(desktop.display, id)).toEqual(before);
   });
 
+  it('stops dragging once Ctrl+K turns the lock on', async () => {
+    await xdotool(desktop.display, 'windowactivate', '--sync', id);
+    await xdotool(desktop.display, 'key', 'ctrl+k');
+    await waitFor('the lock', () => session.execute<boolean>("return document.querySelector('.app-shell').dataset.locked === 'true'"));
+    expect(await session.execute(`return document.querySelectorAll('${DRAG}').length`)).toBe(0);
+    const before = await geometry(desktop.display, id);
+    const x = before.x + 12;
+    const y = before.y + 12;
+    await press(x, y, steps(x <= 960 ? 200 : -200, y <= 540 ? 150 : -150));
+    await sleep(1000);
+    expect(await geometry(desktop.display, id)).toEqual(before);
+  });
+
   it('ignores presses on the HUD\'s buttons', async () => {
     const before = await geometry(desktop.display, id);
     const point = await session.execute<{ x: number; y: number } | null>(`
