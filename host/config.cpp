@@ -41,7 +41,7 @@ ContentSecurityPolicy content_security_policy() {
 
 shell::Capability main_capability() {
   return {
-      .identifier = "main-capability",
+      .identifier = "MainCapability",
       .windows = {"main"},
       .local = true,
       .allowed =

@@ -3,29 +3,19 @@
 #include <cstdlib>
 
 #include "config.h"
+#include "custom_css/custom_css.h"
+#include "dispatcher.h"
 #include "page_assets.h"
 #include "shell/application.h"
 #include "start.h"
-#if defined(LUMIVANE_HAVE_DISPATCHER)
-#include "dispatcher.h"
-#endif
-#if defined(LUMIVANE_HAVE_CUSTOM_CSS)
-#include "custom_css/custom_css.h"
-#endif
 
 namespace lumivane {
 
 void run(int argc, char** argv) {
   shell::AppBuilder builder;
-#if defined(LUMIVANE_HAVE_WINDOW_STATE)
   builder.add_facility(window_state::make_window_state_facility(WINDOW_STATE_FLAGS));
-#endif
-#if defined(LUMIVANE_HAVE_CUSTOM_CSS)
   builder.setup(custom_css::setup_app);
-#endif
-#if defined(LUMIVANE_HAVE_DISPATCHER)
   builder.invoke_handler(dispatch_command);
-#endif
   AppContext context = build_context(shell::AssetProvider(PAGE_ASSETS, PAGE_SCRIPT_HASHES));
   auto app = shell::build_app(std::move(builder), std::move(context), shell::parse_launch_options(argc, argv));
   if (!app) {

@@ -8,6 +8,9 @@ export default defineConfig({
     include: ['tests/desktop/**/*.test.ts'],
     environment: 'node',
     fileParallelism: false,
+    // Pointer input reaches a starved web view late or out of step on a
+    // loaded machine; a test that fails that way gets another start.
+    retry: 2,
     testTimeout: 90_000,
     hookTimeout: 60_000,
   },

@@ -3,6 +3,9 @@
 // of all processes after 10 s idle, CPU use over 30 s with the clock
 // running; and the size of the embedded page. Prints figures; not a test.
 //
+// The program runs twice: as it is, and with the web view's compositing
+// mode off.
+//
 //   node scripts/bench-host.mjs <program> <page dist> <generated page_assets.cpp>
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
@@ -126,7 +129,7 @@ async function measure(label, env, name, launch) {
   const mem = memory(tree(child.pid));
   // Start the clock with the page's own key and let it run.
   x(env, 'xdotool', ['windowactivate', '--sync', id]);
-  x(env, 'xdotool', ['key', '--window', id, 'space']);
+  x(env, 'xdotool', ['key', 'space']);
   await sleep(500);
   const before = cpuTicks(tree(child.pid));
   const t = performance.now();
@@ -185,6 +188,11 @@ const results = [];
 try {
   results.push(await measure('Lumivane (WebKitGTK)', homeEnv, '^Lumivane$', () =>
     spawn(program, [], { env: homeEnv, stdio: 'ignore' })));
+  // Without a GPU the web view's GL compositing runs in software; the
+  // same program without it, for comparison.
+  const plainEnv = { ...homeEnv, WEBKIT_DISABLE_COMPOSITING_MODE: '1' };
+  results.push(await measure('Lumivane, no compositing', plainEnv, '^Lumivane$', () =>
+    spawn(program, [], { env: plainEnv, stdio: 'ignore' })));
   results.push(await measure('chromium --app', homeEnv, 'Lumivane', () =>
     spawn('chromium', [`--app=${url}`, `--user-data-dir=${join(home, 'chromium')}`, '--no-sandbox', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync', '--window-size=1180,300'],
@@ -196,12 +204,12 @@ try {
 }
 
 const pad = (s, n) => String(s).padEnd(n);
-console.log(`\n${pad('', 24)}${results.map((r) => pad(r.label, 24)).join('')}`);
-console.log(`${pad('cold start to paint', 24)}${results.map((r) => pad(`${r.ms.toFixed(0)} ms`, 24)).join('')}`);
-console.log(`${pad('memory after 10 s (RSS)', 24)}${results.map((r) => pad(`${r.mem.rss.toFixed(1)} MiB`, 24)).join('')}`);
-console.log(`${pad('memory after 10 s (PSS)', 24)}${results.map((r) => pad(`${r.mem.pss.toFixed(1)} MiB`, 24)).join('')}`);
-console.log(`${pad('processes', 24)}${results.map((r) => pad(r.mem.count, 24)).join('')}`);
-console.log(`${pad('CPU over 30 s, clock on', 24)}${results.map((r) => pad(`${r.cpu.toFixed(1)} % of a core`, 24)).join('')}`);
+console.log(`\n${pad('', 24)}${results.map((r) => pad(r.label, 26)).join('')}`);
+console.log(`${pad('cold start to paint', 24)}${results.map((r) => pad(`${r.ms.toFixed(0)} ms`, 26)).join('')}`);
+console.log(`${pad('memory after 10 s (RSS)', 24)}${results.map((r) => pad(`${r.mem.rss.toFixed(1)} MiB`, 26)).join('')}`);
+console.log(`${pad('memory after 10 s (PSS)', 24)}${results.map((r) => pad(`${r.mem.pss.toFixed(1)} MiB`, 26)).join('')}`);
+console.log(`${pad('processes', 24)}${results.map((r) => pad(r.mem.count, 26)).join('')}`);
+console.log(`${pad('CPU over 30 s, clock on', 24)}${results.map((r) => pad(`${r.cpu.toFixed(1)} % of a core`, 26)).join('')}`);
 const sizes = embeddedSizes();
 console.log(`\nembedded page: ${sizes.plain} bytes, ${sizes.compressed} bytes as brotli streams (${((sizes.compressed / sizes.plain) * 100).toFixed(1)} %)`);
 console.log('(paint: first time the window shows more than one colour, polled about every 50 ms)');

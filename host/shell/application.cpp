@@ -116,8 +116,10 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
       if (!definition.create_at_startup) continue;
       auto created = create_window(definition);
       if (!created) fatal("Failed to setup app: " + created.error());
-      if ((*created)->window)
-        for (auto& facility : facilities_) facility->on_window_created(*(*created)->window);
+      ShellWindow& w = **created;
+      // Saved state is applied before the window is first shown.
+      for (auto& facility : facilities_) facility->on_window_created(*w.window);
+      show_window(w);
     }
     context_.assets.setup();
     if (auto status = setup_(shared_from_this()); !status)
@@ -174,19 +176,20 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
 
     w.window = std::make_unique<GtkHostWindow>(window, definition.label);
 
+    gtk_widget_show(GTK_WIDGET(w.view));
     if (definition.maximized) gtk_window_maximize(window);
     if (definition.fullscreen) gtk_window_fullscreen(window);
-    if (definition.visible) {
-      gtk_widget_show_all(widget);
-      if (definition.focus) gtk_window_present(window);
-    } else {
-      gtk_widget_show(GTK_WIDGET(w.view));
-    }
     std::string url = std::string(APP_ORIGIN_PREFIX) + definition.url;
     webkit_web_view_load_uri(w.view, url.c_str());
 
     windows_.push_back(std::move(holder));
     return &w;
+  }
+
+  static void show_window(ShellWindow& w) {
+    if (!w.definition.visible) return;
+    gtk_widget_show(w.widget);
+    if (w.definition.focus) gtk_window_present(GTK_WINDOW(w.widget));
   }
 
   void set_icon(GtkWindow* window) {
@@ -365,6 +368,9 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
   static void on_destroy(GtkWidget*, gpointer data) {
     auto* w = static_cast<ShellWindow*>(data);
     ShellApp* app = w->app;
+    // Nothing may reach the window's record once it is gone.
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(w->view), w);
+    g_signal_handlers_disconnect_by_data(w->view, w);
     app->events_.forget_page(w->page);
     std::erase_if(app->windows_, [w](const auto& held) { return held.get() == w; });
     if (app->windows_.empty()) gtk_main_quit();

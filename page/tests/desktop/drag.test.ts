@@ -1,6 +1,6 @@
-// The shell's drag regions: a press and drag on a marked element moves the
-// window, a double press maximizes and restores it, and presses elsewhere
-// (or with the editing lock on, when the page marks nothing) do nothing.
+// The shell's drag regions on the HUD: a press and drag on its bare
+// background moves the window, a double press maximizes and restores it,
+// and nothing happens with the editing lock on or on its buttons.
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
 import { Session, findWindow, geometry, sleep, startDesktop, waitFor, xdotool, type Desktop, type Geometry } from './harness';
@@ -26,12 +26,6 @@ describe('drag regions', () => {
   async function bareDragPoint(): Promise<{ x: number; y: number }> {
     const g = await geometry(desktop.display, id);
     const point = await session.execute<{ x: number; y: number } | null>(`
-      // The HUD marks its own regions; a page without them gets its view root marked.
-      if (!document.querySelector('${DRAG}')) {
-        const view = document.querySelector('#root > *');
-        view.setAttribute('data-shell-drag-region', 'true');
-        view.style.minHeight = '100vh';
-      }
       for (let y = 4; y < innerHeight; y += 8)
         for (let x = 4; x < innerWidth; x += 8) {
           const el = document.elementFromPoint(x, y);
@@ -43,14 +37,29 @@ describe('drag regions', () => {
     return { x: g.x + point!.x, y: g.y + point!.y };
   }
 
+  // Each step waits until the page has seen it: on a loaded machine the
+  // web view may take its time, and the drag is only asked for once the
+  // page sees the press move with the button held.
   async function press(x: number, y: number, moves: [number, number][] = []): Promise<void> {
+    await session.execute(`
+      window.__pointer = [];
+      for (const type of ['mousedown', 'mousemove', 'mouseup'])
+        window.addEventListener(type, (e) => window.__pointer.push(type + ':' + e.buttons), true);
+    `);
+    const seen = (what: string) =>
+      waitFor(`the page to see ${what}`, () => session.execute<boolean>(`return window.__pointer.includes('${what}')`), 10_000);
     await xdotool(desktop.display, 'mousemove', String(x), String(y));
     await sleep(100);
     await xdotool(desktop.display, 'mousedown', '1');
-    await sleep(100);
-    for (const [dx, dy] of moves) {
+    await seen('mousedown:1');
+    for (const [i, [dx, dy]] of moves.entries()) {
       await xdotool(desktop.display, 'mousemove', String(x + dx), String(y + dy));
-      await sleep(30);
+      if (i === 0) {
+        await seen('mousemove:1').catch(() => undefined); // not seen when the window manager took the pointer at once
+        await sleep(300);
+      } else {
+        await sleep(30);
+      }
     }
     await xdotool(desktop.display, 'mouseup', '1');
   }
@@ -73,11 +82,16 @@ describe('drag regions', () => {
   it('moves the window with a press and drag on the bare background', async () => {
     const before = await geometry(desktop.display, id);
     const p = await bareDragPoint();
-    await press(p.x, p.y, steps(-200, -150));
+    // Towards the middle of the screen, wherever the page docked the window.
+    const dx = before.x + before.width / 2 <= 960 ? 200 : -200;
+    const dy = before.y + before.height / 2 <= 540 ? 150 : -150;
+    await press(p.x, p.y, steps(dx, dy));
     const after = await settled((g) => g.x !== before.x || g.y !== before.y, 'the window to move');
     // The window follows the pointer from the drag's first motion on.
-    expect(after.x - before.x).toBeLessThan(-150);
-    expect(after.y - before.y).toBeLessThan(-100);
+    expect(Math.abs(after.x - before.x)).toBeGreaterThan(150);
+    expect(Math.sign(after.x - before.x)).toBe(Math.sign(dx));
+    expect(Math.abs(after.y - before.y)).toBeGreaterThan(100);
+    expect(Math.sign(after.y - before.y)).toBe(Math.sign(dy));
     expect([after.width, after.height]).toEqual([before.width, before.height]);
   });
 
@@ -91,42 +105,66 @@ describe('drag regions', () => {
 
     const q = await bareDragPoint();
     await doublePress(q.x, q.y);
-    const restored = await settled((g) => g.width === before.width, 'the window to be restored');
-    expect([restored.x, restored.y, restored.height]).toEqual([before.x, before.y, before.height]);
+    const restored = await settled((g) => g.height === before.height, 'the window to be restored');
+    expect(restored).toEqual(before);
   });
 
-  it('does nothing for presses on an element that is not itself marked', async () => {
-    const before = await geometry(desktop.display, id);
-    const locked = await session.evaluate<boolean>(`
-      const stored = JSON.parse(localStorage.getItem('lumivane.settings') ?? 'null');
-      const hasHud = !!document.querySelector('.hud, [data-locked]');
-      if (hasHud && stored && typeof stored === 'object') {
-        // The page marks nothing while the editing lock is on.
-        const settings = 'settings' in stored ? stored.settings : stored;
-        settings.locked = true;
-        localStorage.setItem('lumivane.settings', JSON.stringify(stored));
-        return true;
-      }
-      // Without the HUD: a child inside a marked element does not count.
-      const view = document.querySelector('#root > *');
-      view.setAttribute('data-shell-drag-region', 'true');
-      view.style.minHeight = '100vh';
-      const child = document.createElement('div');
-      child.id = 'unmarked';
-      child.style.cssText = 'position:fixed;inset:0;';
-      view.appendChild(child);
-      return false;
+  it('does nothing with the editing lock on, when the page marks nothing', async () => {
+    // The page reads its settings at start: store the lock and reload.
+    await session.execute(`
+      const settings = JSON.parse(localStorage.getItem('lumivane.settings'));
+      settings.locked = true;
+      localStorage.setItem('lumivane.settings', JSON.stringify(settings));
     `);
-    if (locked) {
-      await session.reload();
-      expect(await session.execute('return document.querySelectorAll(\'[data-shell-drag-region="true"]\').length')).toBe(0);
-    }
-    const x = before.x + Math.round(before.width / 2);
-    const y = before.y + Math.round(before.height / 2);
-    await press(x, y, steps(-200, -150));
-    await doublePress(x - 200, y - 150);
+    await session.reload();
+    expect(await session.execute("return document.querySelector('.app-shell').dataset.locked")).toBe('true');
+    expect(await session.execute(`return document.querySelectorAll('${DRAG}').length`)).toBe(0);
+
+    const before = await geometry(desktop.display, id);
+    const point = await session.execute<{ x: number; y: number }>(`
+      const hud = document.querySelector('.hud').getBoundingClientRect();
+      return { x: Math.round(hud.left + 12), y: Math.round(hud.top + 12) };
+    `);
+    const x = before.x + point.x;
+    const y = before.y + point.y;
+    const dx = x <= 960 ? 200 : -200;
+    const dy = y <= 540 ? 150 : -150;
+    await press(x, y, steps(dx, dy));
+    await doublePress(x, y);
     await sleep(1000);
-    const after = await geometry(desktop.display, id);
-    expect(after).toEqual(before);
+    expect(await geometry(desktop.display, id)).toEqual(before);
+  });
+
+  it('stops dragging once Ctrl+K turns the lock on', async () => {
+    await xdotool(desktop.display, 'windowactivate', '--sync', id);
+    await xdotool(desktop.display, 'key', 'ctrl+k');
+    await waitFor('the lock', () => session.execute<boolean>("return document.querySelector('.app-shell').dataset.locked === 'true'"));
+    expect(await session.execute(`return document.querySelectorAll('${DRAG}').length`)).toBe(0);
+    const before = await geometry(desktop.display, id);
+    const x = before.x + 12;
+    const y = before.y + 12;
+    await press(x, y, steps(x <= 960 ? 200 : -200, y <= 540 ? 150 : -150));
+    await sleep(1000);
+    expect(await geometry(desktop.display, id)).toEqual(before);
+  });
+
+  it('ignores presses on the HUD\'s buttons', async () => {
+    const before = await geometry(desktop.display, id);
+    const point = await session.execute<{ x: number; y: number } | null>(`
+      // A visible button of the top line other than the close button; the
+      // press ends away from it, so it is not clicked.
+      for (const button of document.querySelectorAll('.app-shell button.icon-button:not([aria-label="Close Lumivane"])')) {
+        const r = button.getBoundingClientRect();
+        const x = Math.round(r.left + r.width / 2), y = Math.round(r.top + r.height / 2);
+        if (r.width > 0 && button.contains(document.elementFromPoint(x, y))) return { x, y };
+      }
+      return null;
+    `);
+    expect(point).not.toBeNull();
+    const x = before.x + point!.x;
+    const y = before.y + point!.y;
+    await press(x, y, steps(x <= 960 ? 200 : -200, y <= 540 ? 150 : -150));
+    await sleep(1000);
+    expect(await geometry(desktop.display, id)).toEqual(before);
   });
 });

@@ -129,7 +129,14 @@ export function freshHome(): Home {
     dir,
     env,
     configFolder: join(env.XDG_CONFIG_HOME, 'app.lumivane.desktop'),
-    remove: () => rmSync(dir, { recursive: true, force: true }),
+    // The web view's helper processes may still be writing their caches for a moment.
+    remove: () => {
+      try {
+        rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+      } catch {
+        // a temporary folder; what is left goes with the next clean of /tmp
+      }
+    },
   };
 }
 
@@ -253,6 +260,10 @@ export class Session {
     return this.command('GET', '/source') as Promise<string>;
   }
 
+  async navigate(url: string): Promise<void> {
+    await this.command('POST', '/url', { url });
+  }
+
   async reload(): Promise<void> {
     await this.command('POST', '/refresh', {});
     await this.waitForPage();
@@ -342,6 +353,29 @@ export async function properties(display: Display, id: string): Promise<Map<stri
     if (m) props.set(m[1], m[2]);
   }
   return props;
+}
+
+export interface CreatedWindow {
+  id: string; // decimal, as xdotool prints it
+  width: number;
+  height: number;
+}
+
+/**
+ * Records the top-level windows created on the display from now on, with
+ * the size each was created at (xev on the root window's substructure).
+ */
+export function watchCreatedWindows(display: Display): { created(): CreatedWindow[]; stop(): Promise<void> } {
+  const xev = spawn('xev', ['-root', '-event', 'substructure'], { env: display.env, stdio: ['ignore', 'pipe', 'ignore'] });
+  let text = '';
+  xev.stdout!.on('data', (chunk) => (text += String(chunk)));
+  return {
+    created: () =>
+      [...text.matchAll(/CreateNotify event,[^\n]*\n\s*parent 0x[0-9a-f]+, window (0x[0-9a-f]+), \((-?\d+),(-?\d+)\), width (\d+), height (\d+)/g)].map(
+        (m) => ({ id: String(parseInt(m[1], 16)), width: Number(m[4]), height: Number(m[5]) }),
+      ),
+    stop: () => stopProcess(xev),
+  };
 }
 
 /** Runs xdotool with the given arguments on the display. */

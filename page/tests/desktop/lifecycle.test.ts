@@ -3,7 +3,7 @@ import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
-import { Session, findWindow, geometry, startDesktop, type Desktop } from './harness';
+import { Session, findWindow, startDesktop, waitFor, watchCreatedWindows, type Desktop } from './harness';
 
 describe('the program', () => {
   let desktop: Desktop & { stop(): Promise<void> };
@@ -18,26 +18,26 @@ describe('the program', () => {
     await desktop?.stop();
   });
 
-  it('opens its window at 1180 x 300 on a first start', async () => {
-    session = await Session.start(desktop.env);
-    // Read as soon as the window is found: the page's first dock request
-    // resizes it right after.
-    const id = await findWindow(desktop.display);
-    const first = await geometry(desktop.display, id);
-    expect([first.width, first.height]).toEqual([1180, 300]);
+  it('creates its window at 1180 x 300 on a first start, before the page docks it', async () => {
+    // The page's first dock request resizes the window at once, so the
+    // size is taken from the window's creation on the display.
+    const watch = watchCreatedWindows(desktop.display);
+    try {
+      session = await Session.start(desktop.env);
+      const id = await findWindow(desktop.display);
+      const created = await waitFor('the window\'s creation', () => watch.created().find((w) => w.id === id));
+      expect([created.width, created.height]).toEqual([1180, 300]);
+    } finally {
+      await watch.stop();
+    }
   });
 
   it('ends with status 0 when the page closes its window, leaving the window state', async () => {
     session = await Session.start(desktop.env);
     await findWindow(desktop.display);
-    // The page's close button when it has one, else the same shell command.
-    await session.execute(`
-      setTimeout(() => {
-        const button = document.querySelector('button[aria-label="Close"], button[title="Close"]');
-        if (button) button.click();
-        else window.__lumivaneIpc.invoke('shell|window|close', { label: window.__lumivaneIpc.windowLabel });
-      }, 50);
-    `);
+    // The page's close button; the click is made after the script returned,
+    // since the page goes away with the window.
+    await session.execute(`setTimeout(() => document.querySelector('button[aria-label="Close Lumivane"]').click(), 50);`);
     expect(await session.waitForExit()).toBe(0);
     const stateFile = join(desktop.home.configFolder, '.window-state.json');
     expect(existsSync(stateFile)).toBe(true);

@@ -1,7 +1,7 @@
 // The main window as the desktop sees it, and what the page is served.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
 import { PAGE_DIST, Session, findWindow, geometry, properties, startDesktop, type Desktop } from './harness';
 
@@ -10,12 +10,13 @@ describe('the main window', () => {
   let session: Session;
   let id: string;
 
-  beforeAll(async () => {
+  // Every test starts the program afresh, with a home of its own.
+  beforeEach(async () => {
     desktop = await startDesktop();
     session = await Session.start(desktop.env);
     id = await findWindow(desktop.display);
   });
-  afterAll(async () => {
+  afterEach(async () => {
     await session?.stop();
     await desktop?.stop();
   });
@@ -101,6 +102,28 @@ describe('the main window', () => {
 
   it('offers the interface object with the label of its window', async () => {
     expect(await session.execute('return window.__lumivaneIpc.windowLabel')).toBe('main');
+    expect(await session.invoke('shell|app|name')).toEqual({ ok: true, value: 'Lumivane' });
+  });
+
+  it('never leaves the application origin and opens no windows', async () => {
+    const opened = await session.execute<boolean>("return window.open('http://127.0.0.1:9/') === null");
+    expect(opened).toBe(true);
+    await session.execute("setTimeout(() => { location.href = 'http://127.0.0.1:9/elsewhere'; }, 0)");
+    await new Promise((r) => setTimeout(r, 1000));
+    expect(await session.url()).toBe('lumivane://localhost/index.html');
+    expect(await session.execute('return typeof window.__lumivaneIpc')).toBe('object');
+  });
+
+  it('gives a page of another origin no channel', async () => {
+    await session.navigate('about:blank');
+    expect(await session.execute('return typeof window.__lumivaneIpc')).toBe('undefined');
+    const answer = await session.evaluate<{ ok: boolean; value: unknown }>(
+      "return await window.webkit.messageHandlers.lumivaneIpc.postMessage({ cmd: 'shell|app|name', args: {} })",
+    );
+    expect(answer.ok).toBe(false);
+    expect(String(answer.value)).toContain('refused');
+    await session.navigate('lumivane://localhost/index.html');
+    await session.waitForPage();
     expect(await session.invoke('shell|app|name')).toEqual({ ok: true, value: 'Lumivane' });
   });
 });
