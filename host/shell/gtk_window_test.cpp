@@ -172,7 +172,8 @@ TEST_F(GtkWindowTest, SizeAndPositionReachTheXWindow) {
   };
   for (Case c :
        {Case{{1920, 240}, {0, 0}}, Case{{1920, 240}, {0, 840}}, Case{{400, 1080}, {0, 0}}, Case{{400, 1080}, {1520, 0}},
-        Case{{1920, 96}, {0, 984}}, Case{{1920, 240}, {0, 840}}, Case{{1920, 96}, {0, 984}}}) {
+        Case{{1920, 96}, {0, 984}}, Case{{1920, 240}, {0, 840}}, Case{{1920, 96}, {0, 984}}, Case{{1920, 76}, {0, 0}},
+        Case{{170, 1080}, {1750, 0}}, Case{{1920, 76}, {0, 1004}}, Case{{400, 1080}, {1520, 0}}}) {
     SCOPED_TRACE(::testing::Message() << c.size.width << "x" << c.size.height << " at " << c.position.x << ","
                                       << c.position.y);
     place(c.size, c.position);
