@@ -15,13 +15,13 @@ import {
   type Geometry,
 } from './harness';
 
-interface DockRequest {
+type DockRequest = {
   edge: string;
   compactMode: boolean;
   compactLabelChars: number;
   edgeMargin: number;
   resetDimensions: boolean;
-}
+};
 
 const request = (overrides: Partial<DockRequest>): DockRequest => ({
   edge: 'top',
@@ -52,7 +52,7 @@ for (const scale of [1, 2]) {
     });
 
     async function dock(overrides: Partial<DockRequest>): Promise<void> {
-      const answer = await session.invoke('dock_window', { ...request(overrides) });
+      const answer = await session.invoke('dock_window', request(overrides));
       expect(answer).toEqual({ ok: true, value: null });
     }
 
