@@ -1,8 +1,6 @@
 import { render } from 'preact';
 import './styles/app.css';
+import { App } from './ui/App.tsx';
 
-function App() {
-  return <main class="app-shell">Lumivane</main>;
-}
-
+// Mounted once, for the life of the page.
 render(<App />, document.getElementById('root')!);

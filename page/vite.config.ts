@@ -1,3 +1,4 @@
+import { Features } from 'lightningcss';
 import { defineConfig } from 'vite';
 
 // The host embeds exactly what this build writes; keep the output small and
@@ -5,6 +6,12 @@ import { defineConfig } from 'vite';
 // shell modules, each named "<base>-<8 char hash>.<ext>".
 export default defineConfig({
   base: '/',
+  css: {
+    // The stylesheet's vendor prefixes are deliberate (the prefixed blur has
+    // no unprefixed twin; selection is turned off in both forms): the
+    // minifier may neither add nor drop any, whatever the targets say.
+    lightningcss: { exclude: Features.VendorPrefixes },
+  },
   build: {
     outDir: 'dist',
     emptyOutDir: true,

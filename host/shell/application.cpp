@@ -8,18 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "shell/asset_request.h"
 #include "shell/events.h"
 #include "shell/gobject_ptr.h"
+#include "shell/gtk_window.h"
 #include "shell/ipc_script.h"
+#include "shell/main_thread.h"
 #include "shell/paths.h"
 #include "shell/router.h"
-#if __has_include("shell/gtk_window.h")
-#include "shell/gtk_window.h"
-#define LUMIVANE_HAVE_GTK_WINDOW 1
-#endif
 
 namespace lumivane::shell {
 
@@ -31,26 +28,6 @@ constexpr std::string_view APP_ORIGIN_PREFIX = "lumivane://localhost/";
 constexpr std::string_view APP_URL_PATTERN = "lumivane://localhost/*";
 
 bool is_own_page(std::string_view uri) { return uri.starts_with(APP_ORIGIN_PREFIX); }
-
-std::thread::id main_thread_id;
-
-// Runs fn on the main loop; from the main thread it runs at once.
-void run_on_main(std::function<void()> fn) {
-  if (std::this_thread::get_id() == main_thread_id) {
-    fn();
-    return;
-  }
-  // The source owns the function until it ran.
-  auto heap = std::make_unique<std::function<void()>>(std::move(fn));
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
-      [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      heap.release(),
-      [](gpointer data) { std::unique_ptr<std::function<void()>>(static_cast<std::function<void()>*>(data)); });
-}
 
 [[noreturn]] void fatal(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
@@ -107,7 +84,8 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
   Result<std::filesystem::path> config_folder() override { return shell::config_folder(context_.identifier); }
   Status emit_event(std::string_view name, const nlohmann::json& payload) override {
     if (!is_valid_event_name(name)) return fail("invalid event name: " + std::string(name));
-    run_on_main([self = shared_from_this(), name = std::string(name), payload] { self->deliver(name, payload); });
+    if (!post_to_main([self = shared_from_this(), name = std::string(name), payload] { self->deliver(name, payload); }))
+      return fail(EVENT_LOOP_GONE);
     return {};
   }
 
@@ -137,6 +115,7 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
   }
 
   [[noreturn]] void run() {
+    MainThreadScope main_thread;
     for (const auto& definition : context_.windows) {
       if (!definition.create_at_startup) continue;
       auto created = create_window(definition);
@@ -197,9 +176,7 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     g_signal_connect(widget, "delete-event", G_CALLBACK(&ShellApp::on_delete), &w);
     g_signal_connect(widget, "destroy", G_CALLBACK(&ShellApp::on_destroy), &w);
 
-#ifdef LUMIVANE_HAVE_GTK_WINDOW
     w.window = std::make_unique<GtkHostWindow>(window, definition.label);
-#endif
 
     if (definition.maximized) gtk_window_maximize(window);
     if (definition.fullscreen) gtk_window_fullscreen(window);
@@ -293,9 +270,17 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     auto answer = std::make_shared<ScriptReply>(reply, jsc_value_get_context(value));
     Responder responder(
         [answer](bool ok, nlohmann::json result) {
-          run_on_main([answer, ok, result = std::move(result)] { answer->answer(ok, result); });
+          if (on_main_thread())
+            answer->answer(ok, result);
+          else
+            post_to_main([answer, ok, result = std::move(result)] { answer->answer(ok, result); });
         },
-        [answer](std::string text) { run_on_main([answer, text = std::move(text)] { answer->answer_text(text); }); });
+        [answer](std::string text) {
+          if (on_main_thread())
+            answer->answer_text(text);
+          else
+            post_to_main([answer, text = std::move(text)] { answer->answer_text(text); });
+        });
 
     GCharPtr text(jsc_value_to_json(value, 0));
     auto message = nlohmann::json::parse(text ? text.get() : "", nullptr, false);
@@ -441,14 +426,16 @@ AppBuilder& AppBuilder::invoke_handler(CommandHandler handler) {
 }
 
 LaunchOptions parse_launch_options(int argc, char** argv) {
+  // Only a program that WebKitWebDriver started (it sets the address of its
+  // inspector server) and that was asked for it gets automation.
   LaunchOptions options;
+  const char* server = std::getenv("WEBKIT_INSPECTOR_SERVER");
   for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
+    if (std::strcmp(argv[i], "--automation") == 0 && server && *server) options.automation = true;
   return options;
 }
 
 Result<Application> build_app(AppBuilder builder, AppContext context, LaunchOptions options) {
-  main_thread_id = std::this_thread::get_id();
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = std::getenv("DISPLAY");
     return fail(std::string("failed to open the display ") + (display && *display ? display : "(none set)"));

@@ -34,7 +34,9 @@ struct LaunchOptions {
   bool automation = false;
 };
 
-// Reads "--automation" and leaves every other argument alone.
+// Automation needs "--automation" (the test harness passes it) and the
+// WEBKIT_INSPECTOR_SERVER that WebKitWebDriver sets for the program it
+// starts; other arguments are left alone.
 LaunchOptions parse_launch_options(int argc, char** argv);
 
 class ShellApp;

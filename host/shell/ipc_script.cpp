@@ -39,20 +39,37 @@ constexpr std::string_view SCRIPT = R"js((() => {
   Object.defineProperty(window, '__lumivaneIpc', { value: ipc, enumerable: false, configurable: false, writable: false });
 
   // Drag regions: a primary press on an element that itself carries the
-  // attribute drags the window; a double press toggles maximize.
+  // attribute drags the window; a double press toggles maximize. The drag
+  // is handed to the window manager at the press's first motion, while the
+  // button is still held: a drag asked for after a quick click's release
+  // would swallow the next press, and with it the double press.
+  let pressed = false;
   document.addEventListener(
     'mousedown',
     (event) => {
+      pressed = false;
       if (event.button !== 0) return;
       const target = event.target;
       if (!(target instanceof Element) || target.getAttribute('data-shell-drag-region') !== 'true') return;
       event.preventDefault();
       event.stopImmediatePropagation();
-      const command = event.detail === 2 ? 'shell|window|toggle_maximize' : 'shell|window|start_dragging';
-      ipc.invoke(command, { label }).catch(() => {});
+      // The press count runs on over quick pairs of presses; each second one is a double press.
+      if (event.detail >= 2 && event.detail % 2 === 0) ipc.invoke('shell|window|toggle_maximize', { label }).catch(() => {});
+      else pressed = true;
     },
     true,
   );
+  document.addEventListener(
+    'mousemove',
+    (event) => {
+      if (!pressed) return;
+      pressed = false;
+      if ((event.buttons & 1) === 0) return;
+      ipc.invoke('shell|window|start_dragging', { label }).catch(() => {});
+    },
+    true,
+  );
+  document.addEventListener('mouseup', () => (pressed = false), true);
 })();
 )js";
 

@@ -1,5 +1,5 @@
-import type { Ref } from 'preact';
-import { useMemo } from 'preact/hooks';
+import { Component, type Ref } from 'preact';
+import { useMemo, useRef } from 'preact/hooks';
 import type { AgendaItem } from '../engine/agenda.ts';
 import { formatDuration } from '../engine/duration.ts';
 import { itemStartSeconds, sumDurations, type TimelinePosition } from '../engine/position.ts';
@@ -36,6 +36,14 @@ function pastOpacity(start: number, duration: number, total: number, elapsed: nu
   return Math.min(maxPastOpacity, Math.max(minPastOpacity, maxPastOpacity - 0.8 * a));
 }
 
+// A past segment fades by far less than one step of 8-bit alpha per frame.
+// Written to a thousandth (still finer than alpha), its value changes every
+// few seconds instead of every frame, so a running clock does not restyle
+// every past segment on every frame.
+function writtenOpacity(opacity: number): number {
+  return Math.round(opacity * 1000) / 1000;
+}
+
 /** Opacity of a past segment: it fades with the time since its midpoint, from 0.85 down to 0.2. */
 export function pastSegmentOpacity(
   items: readonly Pick<AgendaItem, 'durationSeconds'>[],
@@ -69,8 +77,17 @@ function percent(fraction: number): string {
   return `${fraction * 100}%`;
 }
 
+/** What a segment calls back with its index; the same object for the view's life. */
+interface SegmentActions {
+  select: (index: number) => void;
+  enterKey: (index: number) => void;
+  doubleClick: (index: number) => void;
+}
+
 interface SegmentProps {
-  item: AgendaItem;
+  id: string;
+  fullLabel: string;
+  durationSeconds: number;
   index: number;
   state: SegmentState;
   selected: boolean;
@@ -78,51 +95,82 @@ interface SegmentProps {
   opacity: number;
   localProgress: string;
   label: string;
-  onSelect: (index: number) => void;
-  onEdit: (index: number) => void;
-  locked: boolean;
+  actions: SegmentActions;
 }
 
-function Segment({ item, index, state, selected, size, opacity, localProgress, label, onSelect, onEdit, locked }: SegmentProps) {
-  const duration = formatDuration(item.durationSeconds);
-  const select = () => onSelect(index);
-  return (
-    <button
-      type="button"
-      class="timeline-segment"
-      id={`segment-${item.id}`}
-      role="option"
-      aria-selected={selected ? 'true' : 'false'}
-      aria-describedby={`segment-time-${item.id}`}
-      aria-label={`${item.label}, ${state}`}
-      data-state={state}
-      data-timeline-index={index}
-      tabIndex={selected ? 0 : -1}
-      style={{ '--segment-size': size, '--segment-opacity': String(opacity), '--local-progress': localProgress }}
-      onFocus={select}
-      onClick={select}
-      onDblClick={() => {
-        if (!locked) onEdit(index);
-      }}
-      onKeyDown={(event) => {
-        if (event.key !== 'Enter') return;
-        // Handled here: the page's Enter shortcut must not act on it again.
-        event.preventDefault();
-        event.stopPropagation();
-        onSelect(index);
-        if (!locked) onEdit(index);
-      }}
-    >
-      <span class="segment-rail" />
-      <span class="segment-copy">
-        <span class="segment-label">{label}</span>
-        <span class="segment-duration">{duration}</span>
-      </span>
-      <span class="segment-time-tooltip" id={`segment-time-${item.id}`} role="tooltip">
-        {duration}
-      </span>
-    </button>
-  );
+function sameProps<T extends object>(a: T, b: T): boolean {
+  for (const key in a) if (a[key] !== b[key]) return false;
+  for (const key in b) if (!(key in a)) return false;
+  return true;
+}
+
+// While the clock runs the view renders every frame, and most segments stay
+// as they were (future ones do not change at all, past ones only fade); a
+// segment whose inputs are unchanged, and the inside of one that only fades,
+// are not rendered again, so a frame costs little even with many items.
+abstract class Pure<P extends object> extends Component<P> {
+  override shouldComponentUpdate(next: P): boolean {
+    return !sameProps(this.props, next);
+  }
+}
+
+interface SegmentContentProps {
+  id: string;
+  label: string;
+  duration: string;
+}
+
+class SegmentContent extends Pure<SegmentContentProps> {
+  override render({ id, label, duration }: SegmentContentProps) {
+    return (
+      <>
+        <span class="segment-rail" />
+        <span class="segment-copy">
+          <span class="segment-label">{label}</span>
+          <span class="segment-duration">{duration}</span>
+        </span>
+        <span class="segment-time-tooltip" id={`segment-time-${id}`} role="tooltip">
+          {duration}
+        </span>
+      </>
+    );
+  }
+}
+
+class Segment extends Pure<SegmentProps> {
+  private readonly onSelect = () => this.props.actions.select(this.props.index);
+  private readonly onDoubleClick = () => this.props.actions.doubleClick(this.props.index);
+  private readonly onKeyDown = (event: KeyboardEvent) => {
+    if (event.key !== 'Enter') return;
+    // Handled here: the page's Enter shortcut must not act on it again.
+    event.preventDefault();
+    event.stopPropagation();
+    this.props.actions.enterKey(this.props.index);
+  };
+
+  override render({ id, fullLabel, durationSeconds, index, state, selected, size, opacity, localProgress, label }: SegmentProps) {
+    return (
+      <button
+        type="button"
+        class="timeline-segment"
+        id={`segment-${id}`}
+        role="option"
+        aria-selected={selected ? 'true' : 'false'}
+        aria-describedby={`segment-time-${id}`}
+        aria-label={`${fullLabel}, ${state}`}
+        data-state={state}
+        data-timeline-index={index}
+        tabIndex={selected ? 0 : -1}
+        style={{ '--segment-size': size, '--segment-opacity': String(opacity), '--local-progress': localProgress }}
+        onFocus={this.onSelect}
+        onClick={this.onSelect}
+        onDblClick={this.onDoubleClick}
+        onKeyDown={this.onKeyDown}
+      >
+        <SegmentContent id={id} label={label} duration={formatDuration(durationSeconds)} />
+      </button>
+    );
+  }
 }
 
 /** The agenda as one bar of proportional segments with the playhead; a listbox. */
@@ -138,16 +186,38 @@ export function Timeline({
   labelCharacterLimit,
   timelineRef,
 }: TimelineProps) {
-  // Starts and the total change with the items only, not with every frame.
+  // Starts, sizes and visible labels change with the items only, not with every frame.
   const layout = useMemo(() => {
+    const total = sumDurations(items);
     const starts: number[] = [];
-    let total = 0;
+    let start = 0;
     for (const item of items) {
-      starts.push(total);
-      total += item.durationSeconds;
+      starts.push(start);
+      start += item.durationSeconds;
     }
-    return { starts, total };
+    const sizes = items.map((item) => percent(total > 0 ? item.durationSeconds / total : 0));
+    return { starts, total, sizes };
   }, [items]);
+  const labels = useMemo(
+    () => items.map((item) => truncateLabel(item.label, labelCharacterLimit)),
+    [items, labelCharacterLimit],
+  );
+  // The segments get one set of callbacks for good, which read the latest inputs.
+  const latest = useRef({ onSelect, onEdit, locked });
+  latest.current = { onSelect, onEdit, locked };
+  const actions = useMemo<SegmentActions>(
+    () => ({
+      select: (index) => latest.current.onSelect(index),
+      doubleClick: (index) => {
+        if (!latest.current.locked) latest.current.onEdit(index);
+      },
+      enterKey: (index) => {
+        latest.current.onSelect(index);
+        if (!latest.current.locked) latest.current.onEdit(index);
+      },
+    }),
+    [],
+  );
   const resyncKey = useMemo(() => resyncKeyOf(items, position.currentIndex), [items, position.currentIndex]);
 
   if (items.length === 0) {
@@ -159,7 +229,7 @@ export function Timeline({
     );
   }
 
-  const { starts, total } = layout;
+  const { starts, total, sizes } = layout;
   const elapsed = position.elapsedSeconds;
   const selectedItem = items[selectedIndex];
 
@@ -181,17 +251,17 @@ export function Timeline({
           return (
             <Segment
               key={`timeline-slot-${index}`}
-              item={item}
+              id={item.id}
+              fullLabel={item.label}
+              durationSeconds={duration}
               index={index}
               state={state}
               selected={index === selectedIndex}
-              size={percent(total > 0 ? duration / total : 0)}
-              opacity={state === 'past' ? pastOpacity(starts[index], duration, total, elapsed) : 1}
+              size={sizes[index]}
+              opacity={state === 'past' ? writtenOpacity(pastOpacity(starts[index], duration, total, elapsed)) : 1}
               localProgress={percent(localProgress)}
-              label={truncateLabel(item.label, labelCharacterLimit)}
-              onSelect={onSelect}
-              onEdit={onEdit}
-              locked={locked}
+              label={labels[index]}
+              actions={actions}
             />
           );
         })}

@@ -1,16 +1,16 @@
 // Prompt scenarios against a fake clock: a small host component computes the
-// position from real agenda text, applies the prompt effects and shows the
-// prompt the way the shell does. Wall time and the clock advance together in
+// position from real agenda text, applies the prompt effects, shows the
+// prompt the way the shell does and hands it the real edit operations. Wall time and the clock advance together in
 // quarter seconds, so the 12-second dismissal runs alongside the agenda.
 import { render } from 'preact';
 import { useMemo, useRef, useState } from 'preact/hooks';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { parseAgenda } from '../engine/agenda.ts';
-import { formatAgenda } from '../engine/duration.ts';
-import { itemStartSeconds, positionAt, sumDurations } from '../engine/position.ts';
+import { positionAt, sumDurations } from '../engine/position.ts';
 import type { PromptIndex } from '../engine/promptTrigger.ts';
-import { defaultAgendaText } from '../engine/storage.ts';
+import { defaultAgendaText, defaultSettings } from '../engine/storage.ts';
+import { createEditOperations, type EditOperations } from './editOperations.ts';
 import { TimePrompt } from './TimePrompt.tsx';
 import { usePromptRules } from './usePromptRules.ts';
 
@@ -28,18 +28,45 @@ interface Controls {
   promptIndex: PromptIndex;
   promptedKeys: Set<string>;
   setPromptIndex: (next: PromptIndex) => void;
+  operations: EditOperations;
 }
 
 let host: HTMLElement;
 let world: World;
 let controls: Controls;
 
-function Hud({ state, onExtend, onSkip }: { state: World; onExtend: (m: number) => void; onSkip: () => void }) {
+// The edit operations change the world; the render that follows the event
+// shows it, as the shell's batched state changes would.
+function Hud({ state }: { state: World }) {
   const items = useMemo(() => parseAgenda(state.text), [state.text]);
   const position = positionAt(items, state.elapsed);
   const currentItem = position.currentIndex >= 0 ? items[position.currentIndex] : undefined;
   const [promptIndex, setPromptIndex] = useState<PromptIndex>(null);
   const promptedKeys = useRef(new Set<string>());
+  const latest = useRef({ items, position });
+  latest.current = { items, position };
+  const operations = useMemo(
+    () =>
+      createEditOperations({
+        items: { get current() { return latest.current.items; } },
+        position: { get current() { return latest.current.position; } },
+        selectedIndex: { current: 0 },
+        settings: { current: defaultSettings },
+        editingIndex: { current: null },
+        promptedKeys,
+        setAgendaText: (text) => change({ text }),
+        setSelectedIndex: () => {},
+        setEditingIndex: () => {},
+        setPromptIndex,
+        clock: {
+          setElapsedSeconds: (seconds) => change({ elapsed: seconds }),
+          restart: () => change({ elapsed: 0, running: false }),
+        },
+        announce: () => {},
+        focusSegment: () => {},
+      }),
+    [],
+  );
   usePromptRules({
     position,
     currentItem,
@@ -50,14 +77,14 @@ function Hud({ state, onExtend, onSkip }: { state: World; onExtend: (m: number) 
     setPromptIndex,
     promptedKeys,
   });
-  controls = { promptIndex, promptedKeys: promptedKeys.current, setPromptIndex };
+  controls = { promptIndex, promptedKeys: promptedKeys.current, setPromptIndex, operations };
   const promptItem = promptIndex === null ? undefined : items[promptIndex];
   return !state.compactMode && promptItem ? (
     <TimePrompt
       item={promptItem}
       secondsRemaining={position.currentRemainingSeconds}
-      onExtend={onExtend}
-      onSkip={onSkip}
+      onExtend={operations.extendCurrent}
+      onSkip={operations.skipCurrent}
       onDismiss={() => setPromptIndex(null)}
     />
   ) : null;
@@ -67,27 +94,16 @@ function items() {
   return parseAgenda(world.text);
 }
 
-// The fake clock's moves stop at the end like the real clock does.
-function update(change: Partial<World>) {
-  world = { ...world, ...change };
+// The fake clock stops at the end like the real one does.
+function change(next: Partial<World>) {
+  world = { ...world, ...next };
   const total = sumDurations(items());
   if (world.elapsed >= total) world = { ...world, elapsed: total, running: false };
-  render(<Hud state={world} onExtend={extend} onSkip={skip} />, host);
 }
 
-function extend(minutes: number) {
-  const list = items();
-  const i = positionAt(list, world.elapsed).currentIndex;
-  const next = list.map((item, k) => (k === i ? { ...item, durationSeconds: item.durationSeconds + 60 * minutes } : item));
-  controls.setPromptIndex(null);
-  update({ text: formatAgenda(next) });
-}
-
-function skip() {
-  const list = items();
-  const i = positionAt(list, world.elapsed).currentIndex;
-  controls.setPromptIndex(null);
-  update({ elapsed: itemStartSeconds(list, i) + list[i]!.durationSeconds });
+function update(next: Partial<World>) {
+  change(next);
+  render(<Hud state={world} />, host);
 }
 
 function start(change: Partial<World> = {}) {
@@ -118,6 +134,7 @@ const press = (text: string) =>
   act(() => {
     const button = [...prompt()!.querySelectorAll('button')].find((b) => b.textContent!.startsWith(text));
     button!.click();
+    update({});
   });
 
 /** Runs to the first moment the prompt shows, or to the limit; returns that moment. */
@@ -174,10 +191,10 @@ describe('remaining-time prompt', () => {
     runTo(283);
     expect(prompt()).toBeNull();
     act(() => {
-      controls.promptedKeys.clear();
-      controls.setPromptIndex(null);
-      update({ elapsed: 0, running: false });
+      controls.operations.restartTimeline();
+      update({});
     });
+    expect(world).toMatchObject({ elapsed: 0, running: false });
     start();
     expect(runUntilPrompt(300)).toBe(270);
   });

@@ -18,7 +18,7 @@ fi
 cd "$out"
 if ./window_state_fuzz -max_total_time="${LUMIVANE_FUZZ_SECONDS:-60}" -timeout=10 -print_final_stats=1 \
   -dict="$ROOT/host/fuzz/window_state.dict" "$out/corpus" "$ROOT/host/fuzz/corpus/window_state" >"$out/fuzz.log" 2>&1; then
-  tail -12 "$out/fuzz.log"
+  grep -E "^(Done|stat::)" "$out/fuzz.log"
   echo "1 0" >"$RESULTS/$name"
 else
   tail -60 "$out/fuzz.log" >&2

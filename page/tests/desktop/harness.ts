@@ -169,7 +169,8 @@ export class Session {
 
   /**
    * Starts WebKitWebDriver, which starts the program (through a small
-   * wrapper that records its exit status) with the automation switch.
+   * wrapper that records its exit status) with the automation switch (the driver adds the
+   * address of its inspector server).
    */
   static async start(env: NodeJS.ProcessEnv, args: string[] = []): Promise<Session> {
     if (!existsSync(PROGRAM)) throw new Error(`the program is not built: ${PROGRAM}`);

@@ -1,0 +1,123 @@
+// Harness for browser tests of the built page (page/dist): a small static
+// server on a free localhost port that records every request path, and a
+// headless Chromium with a fresh profile per session, so each session starts
+// with empty local storage.
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { createServer, type Server } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+import { chromium, type BrowserContext, type Page } from 'playwright-core';
+
+export const ROOT = resolve(import.meta.dirname, '../../..');
+export const PAGE_DIST = join(ROOT, 'page/dist');
+export const SCREENSHOT_DIR = join(ROOT, 'build/screenshots');
+export const CHROMIUM = process.env.LUMIVANE_CHROMIUM ?? '/usr/bin/chromium';
+
+/** The window size that the host creates the main window with. */
+export const DEFAULT_VIEWPORT = { width: 1180, height: 300 };
+
+const contentTypes: Record<string, string> = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.svg': 'image/svg+xml',
+  '.json': 'application/json',
+};
+
+export interface PageServer {
+  readonly url: string;
+  /** Paths requested so far, in order (query strings removed). */
+  readonly requests: string[];
+  close(): Promise<void>;
+}
+
+/** Serves page/dist; unknown paths get the document, like the host does. */
+export async function servePage(dir = PAGE_DIST): Promise<PageServer> {
+  statSync(join(dir, 'index.html')); // fail early when the page is not built
+  const requests: string[] = [];
+  const root = resolve(dir);
+  const server: Server = createServer((req, res) => {
+    const path = decodeURIComponent((req.url ?? '/').split('?')[0] ?? '/');
+    requests.push(path);
+    let file = normalize(join(root, path === '/' ? 'index.html' : path));
+    if (!file.startsWith(root + sep)) {
+      res.writeHead(403).end();
+      return;
+    }
+    try {
+      if (!statSync(file).isFile()) file = join(root, 'index.html');
+    } catch {
+      file = join(root, 'index.html');
+    }
+    res.writeHead(200, {
+      'content-type': contentTypes[extname(file)] ?? 'application/octet-stream',
+      'cache-control': 'no-store',
+    });
+    res.end(readFileSync(file));
+  });
+  await new Promise<void>((done, fail) => {
+    server.once('error', fail);
+    server.listen(0, '127.0.0.1', () => done());
+  });
+  const address = server.address();
+  const port = typeof address === 'object' && address ? address.port : 0;
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    requests,
+    close: () =>
+      new Promise<void>((done) => {
+        server.closeAllConnections();
+        server.close(() => done());
+      }),
+  };
+}
+
+export interface BrowserSession {
+  readonly context: BrowserContext;
+  readonly page: Page;
+  /** Closes the browser and removes its profile. */
+  close(): Promise<void>;
+}
+
+export interface SessionOptions {
+  viewport?: { width: number; height: number };
+}
+
+/** A headless Chromium with a fresh profile and one open tab. */
+export async function openBrowser(options: SessionOptions = {}): Promise<BrowserSession> {
+  const profile = mkdtempSync(join(tmpdir(), 'lumivane-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: CHROMIUM,
+    headless: true,
+    viewport: options.viewport ?? DEFAULT_VIEWPORT,
+    args: [
+      '--headless',
+      '--no-sandbox',
+      '--disable-gpu',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+  const page = context.pages()[0] ?? (await context.newPage());
+  return {
+    context,
+    page,
+    close: async () => {
+      await context.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+/** Loads the HUD and waits until the shell has rendered. */
+export async function openHud(page: Page, server: PageServer): Promise<void> {
+  await page.goto(server.url);
+  await page.locator('main.app-shell').waitFor();
+}
+
+/** The parsed value stored under a local storage key, or null. */
+export async function storedValue(page: Page, key: string): Promise<string | null> {
+  return page.evaluate((k) => window.localStorage.getItem(k), key);
+}

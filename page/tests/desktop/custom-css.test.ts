@@ -1,0 +1,154 @@
+// The user stylesheet in the configuration folder: created once from its
+// template, never touched when present, and every save sent to the page.
+import { existsSync, mkdirSync, readFileSync, renameSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { Session, findWindow, freshHome, sleep, startDirect, startDisplay, waitFor, type Display, type Home } from './harness';
+
+const TEMPLATE =
+  '/* Lumivane overrides. This file hot reloads when saved. */\n' +
+  ':root {\n' +
+  '  /* Change the base RGB channels to update all derived shades. */\n' +
+  '  /* --accent-rgb: 216 242 107; */\n' +
+  '  /* --hud-rgb: 19 19 17; */\n' +
+  '}\n';
+
+describe('the user stylesheet', () => {
+  let display: Display;
+  const homes: Home[] = [];
+  const home = () => {
+    const h = freshHome();
+    homes.push(h);
+    return h;
+  };
+
+  beforeAll(async () => {
+    display = await startDisplay();
+  });
+  afterAll(async () => {
+    await display?.stop();
+    for (const h of homes) h.remove();
+  });
+
+  it('is created with the template, folders and all, on the first start', async () => {
+    const h = home();
+    expect(existsSync(h.configFolder)).toBe(false);
+    const run = startDirect({ ...display.env, ...h.env });
+    try {
+      await findWindow(display);
+      const css = join(h.configFolder, 'custom.css');
+      await waitFor('the template', () => existsSync(css));
+      expect(readFileSync(css, 'latin1')).toBe(TEMPLATE);
+    } finally {
+      await run.stop();
+    }
+  });
+
+  it('is never touched when something already stands at its path', async () => {
+    const cases: { what: string; make(path: string): void; check(path: string): void }[] = [
+      ...[
+        ['a stylesheet', Buffer.from(':root { --hud-rgb: 60 0 0; }\n')],
+        ['an empty file', Buffer.alloc(0)],
+        ['a file that is not UTF-8', Buffer.from('/* caf\xe9 */ a { color: red }', 'latin1')],
+      ].map(([what, bytes]) => ({
+        what: what as string,
+        make: (path: string) => writeFileSync(path, bytes as Buffer),
+        check: (path: string) => expect(readFileSync(path)).toEqual(bytes),
+      })),
+      {
+        what: 'a folder named custom.css',
+        make: (path: string) => mkdirSync(path),
+        check: (path: string) => expect(statSync(path).isDirectory()).toBe(true),
+      },
+    ];
+    for (const c of cases) {
+      const h = home();
+      mkdirSync(h.configFolder, { recursive: true });
+      const css = join(h.configFolder, 'custom.css');
+      c.make(css);
+      const before = statSync(css).mtimeMs;
+      const run = startDirect({ ...display.env, ...h.env });
+      try {
+        await findWindow(display);
+        await sleep(500);
+        expect(run.child.exitCode, c.what).toBeNull();
+      } finally {
+        await run.stop();
+      }
+      c.check(css);
+      expect(statSync(css).mtimeMs, c.what).toBe(before);
+    }
+  });
+
+  it('ends the start with status 101 when a file stands where the configuration folder should be', async () => {
+    const h = home();
+    writeFileSync(h.configFolder, 'not a folder');
+    const run = startDirect({ ...display.env, ...h.env });
+    const exit = await run.exited;
+    expect(exit.code).toBe(101);
+    expect(exit.stderr).toContain('Failed to setup app: error encountered during setup hook: ');
+    expect(exit.stderr).toContain('Not a directory');
+    expect(readFileSync(h.configFolder, 'utf8')).toBe('not a folder');
+    expect(existsSync(join(h.env.XDG_CONFIG_HOME!, 'app.lumivane.desktop', '.window-state.json'))).toBe(false);
+  });
+
+  describe('while the program runs', () => {
+    let h: Home;
+    let session: Session;
+    let css: string;
+
+    // Every "custom-css-changed" payload that the page has received.
+    const received = () => session.execute<unknown[]>('return window.__cssTexts.slice()');
+    const waitForText = (text: string) =>
+      waitFor(`the page to receive ${JSON.stringify(text)}`, async () => (await received()).includes(text));
+
+    beforeAll(async () => {
+      h = home();
+      session = await Session.start({ ...display.env, ...h.env });
+      css = join(h.configFolder, 'custom.css');
+      await session.evaluate(`
+        window.__cssTexts = [];
+        const ipc = window.__lumivaneIpc;
+        const handler = ipc.registerCallback((payload) => window.__cssTexts.push(payload));
+        await ipc.invoke('shell|event|listen', { event: 'custom-css-changed', handler });
+      `);
+    });
+    afterAll(async () => {
+      await session?.stop();
+    });
+
+    it('sends each saved text to the page, also a save through a rename, and nothing for other files', async () => {
+      const text = ':root { --hud-rgb: 120 20 20; }\n/* "quoted" \\ back\tslash caf\u00e9 \u{1F3A8} */\n';
+      writeFileSync(css, text);
+      await waitForText(text);
+
+      const renamed = ':root { --accent-rgb: 10 200 250; }\n';
+      writeFileSync(join(h.configFolder, '.custom.css.swp'), renamed);
+      renameSync(join(h.configFolder, '.custom.css.swp'), css);
+      await waitForText(renamed);
+
+      await session.execute('window.__cssTexts.length = 0');
+      writeFileSync(join(h.configFolder, 'other.css'), 'a {}');
+      // Saved whole through a rename, so that no empty file is ever seen.
+      writeFileSync(join(h.configFolder, 'legacy.tmp'), Buffer.from('/* caf\xe9 */', 'latin1'));
+      renameSync(join(h.configFolder, 'legacy.tmp'), css);
+      mkdirSync(join(h.configFolder, 'sub'));
+      writeFileSync(join(h.configFolder, 'sub', 'custom.css'), 'b {}');
+      await sleep(1000);
+      expect(await received()).toEqual([]);
+    });
+
+    it('keeps the last text when the file is deleted, and sends it again once it is back', async () => {
+      writeFileSync(css, 'c {}');
+      await waitForText('c {}');
+      await session.execute('window.__cssTexts.length = 0');
+      rmSync(css);
+      await sleep(1000);
+      expect(await received()).toEqual([]);
+      expect(existsSync(css)).toBe(false);
+      writeFileSync(css, 'd {}');
+      await waitForText('d {}');
+    });
+  });
+});

@@ -1,0 +1,57 @@
+// The user stylesheet: one style element after the page's own stylesheet,
+// filled from the host's answer at start and from every change event.
+import { useEffect } from 'preact/hooks';
+import { invokeCommand, listenHostEvent, type Unsubscribe } from './bridge.ts';
+
+export const customCssElementId = 'lumivane-custom-css';
+export const customCssChangedEvent = 'custom-css-changed';
+
+export interface CustomCssResult {
+  path: string;
+  content: string;
+}
+
+/** The stylesheet's path and text; null without the host. */
+export function requestCustomCss(): Promise<CustomCssResult | null> {
+  return invokeCommand<CustomCssResult>('load_custom_css');
+}
+
+export function listenCustomCss(handler: (text: string) => void): Promise<Unsubscribe> {
+  return listenHostEvent<string>(customCssChangedEvent, handler);
+}
+
+/** Replaces the custom element's text, creating the element once. */
+export function applyCustomCss(text: string): void {
+  let element = document.getElementById(customCssElementId);
+  if (!element) {
+    element = document.createElement('style');
+    element.id = customCssElementId;
+    document.head.appendChild(element);
+  }
+  // As text, never as markup.
+  element.textContent = text;
+}
+
+/**
+ * Loads the stylesheet and subscribes to its changes, neither awaited; a
+ * rejection of either is left alone. Returns the clean-up.
+ */
+export function startCustomCss(setCustomCssPath: (path: string) => void): () => void {
+  let unsubscribe: Unsubscribe = async () => {};
+  void requestCustomCss().then((result) => {
+    if (!result) return;
+    setCustomCssPath(result.path);
+    applyCustomCss(result.content);
+  });
+  void listenCustomCss(applyCustomCss).then((next) => {
+    unsubscribe = next;
+  });
+  return () => {
+    void unsubscribe();
+  };
+}
+
+/** The shell's user stylesheet effect: once, after the first render. */
+export function useCustomCss(setCustomCssPath: (path: string) => void): void {
+  useEffect(() => startCustomCss(setCustomCssPath), []);
+}
