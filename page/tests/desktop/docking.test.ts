@@ -35,6 +35,99 @@ const request = (overrides: Partial<DockRequest>): DockRequest => ({
 type Box = Omit<Geometry, 'mapped'>;
 
 for (const scale of [1, 2]) {
+  describe(`the page's own dock requests at GDK scale ${scale}`, () => {
+    let desktop: Desktop & { stop(): Promise<void> };
+    let session: Session;
+    let id: string;
+    const s = (n: number) => Math.round(n * scale);
+
+    beforeAll(async () => {
+      desktop = await startDesktop();
+      session = await Session.start({ ...desktop.env, GDK_SCALE: String(scale) });
+      id = await findWindow(desktop.display);
+    });
+    afterAll(async () => {
+      await session?.stop();
+      await desktop?.stop();
+    });
+
+    const box = async (): Promise<Box> => {
+      const g = await geometry(desktop.display, id);
+      return { x: g.x, y: g.y, width: g.width, height: g.height };
+    };
+    async function settlesAt(want: Box): Promise<void> {
+      let last: Box | undefined;
+      await waitFor(`the window at ${JSON.stringify(want)}`, async () => {
+        last = await box();
+        return JSON.stringify(last) === JSON.stringify(want);
+      }, 10_000).catch((error) => {
+        throw new Error(`${String(error)}; last seen ${JSON.stringify(last)}`);
+      });
+    }
+    async function storeSettingsAndReload(settings: Record<string, unknown>): Promise<void> {
+      await session.execute(
+        "localStorage.setItem('lumivane.settings', JSON.stringify(Object.assign({}, arguments[0], { _version: 8 })))",
+        settings,
+      );
+      await session.reload();
+    }
+    const status = () => session.execute<string>("return document.querySelector('[role=status]').textContent");
+
+    // The window opens at 1180 x 300 logical pixels: narrower than the
+    // screen at scale 1, so the first request docks with the default
+    // height; at scale 2 it is wider than the screen, counts as docked
+    // along the top, and its height is kept.
+    const firstHeight = scale === 1 ? 240 : s(300);
+
+    it('docks to the top when the page starts', async () => {
+      await settlesAt({ x: 0, y: 0, width: 1920, height: firstHeight });
+      expect(await status()).not.toBe('Could not dock the window');
+    });
+
+    it('follows the stored edge and margin after a reload', async () => {
+      await storeSettingsAndReload({ edge: 'bottom', edgeMargin: 20 });
+      await settlesAt({ x: 0, y: 1080 - firstHeight - s(20), width: 1920, height: firstHeight });
+    });
+
+    it('moves to the edge chosen with Alt+Shift and an arrow key', async () => {
+      // The key goes straight to the page: openbox keeps Alt+Shift+arrows
+      // for its own desktop switching.
+      const press = (key: string) =>
+        session.execute(
+          "window.dispatchEvent(new KeyboardEvent('keydown', { key: arguments[0], altKey: true, shiftKey: true, bubbles: true, cancelable: true }))",
+          key,
+        );
+      await press('ArrowLeft');
+      await settlesAt({ x: s(20), y: 0, width: s(400), height: 1080 });
+      await press('ArrowRight');
+      await settlesAt({ x: 1920 - s(400) - s(20), y: 0, width: s(400), height: 1080 });
+    });
+
+    it('shrinks to the compact strip in compact mode', async () => {
+      await storeSettingsAndReload({ edge: 'right', edgeMargin: 0, compactMode: true, compactLabelChars: 14 });
+      await settlesAt({ x: 1920 - s(170), y: 0, width: s(170), height: 1080 });
+      await storeSettingsAndReload({ edge: 'right', edgeMargin: 0, compactMode: false });
+      await settlesAt({ x: 1920 - s(400), y: 0, width: s(400), height: 1080 });
+    });
+
+    it('clears and sets keep-above with the stored setting', async () => {
+      const above = async () =>
+        ((await properties(desktop.display, id)).get('_NET_WM_STATE') ?? '').includes('_NET_WM_STATE_ABOVE');
+      await storeSettingsAndReload({ edge: 'right', alwaysOnTop: false });
+      await waitFor('keep-above cleared', async () => !(await above()), 10_000);
+      await storeSettingsAndReload({ edge: 'right', alwaysOnTop: true });
+      await waitFor('keep-above set', above, 10_000);
+    });
+
+    it('says "Could not dock the window" for a stored edge the host refuses, and stays put', async () => {
+      const before = await box();
+      await storeSettingsAndReload({ edge: 'Top' });
+      await waitFor('the dock failure in the status region', async () => (await status()) === 'Could not dock the window');
+      expect(await session.execute('return document.documentElement.dataset.edge')).toBe('Top');
+      expect(await box()).toEqual(before);
+    });
+  });
+
   describe(`docking at GDK scale ${scale}`, () => {
     let desktop: Desktop & { stop(): Promise<void> };
     let session: Session;
