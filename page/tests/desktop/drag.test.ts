@@ -16,6 +16,15 @@ describe('drag regions', () => {
     desktop = await startDesktop();
     session = await Session.start(desktop.env);
     id = await findWindow(desktop.display);
+    // The page docks the window to the top edge as it starts; measure after.
+    await waitFor('the start-up dock', async () => {
+      const g = await geometry(desktop.display, id);
+      return g.x === 0 && g.y === 0 && g.width === 1920 && g.height === 240;
+    });
+    // ... and lays its view out anew for the docked size: let that finish,
+    // so the first press is not handled late.
+    await session.evaluate('await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));');
+    await sleep(500);
   });
   afterEach(async () => {
     await session?.stop();
@@ -73,11 +82,11 @@ describe('drag regions', () => {
   it('moves the window with a press and drag on the bare background', async () => {
     const before = await geometry(desktop.display, id);
     const p = await bareDragPoint();
-    await press(p.x, p.y, steps(-200, -150));
+    await press(p.x, p.y, steps(200, 150));
     const after = await settled((g) => g.x !== before.x || g.y !== before.y, 'the window to move');
     // The window follows the pointer from the drag's first motion on.
-    expect(after.x - before.x).toBeLessThan(-150);
-    expect(after.y - before.y).toBeLessThan(-100);
+    expect(after.x - before.x).toBeGreaterThan(150);
+    expect(after.y - before.y).toBeGreaterThan(100);
     expect([after.width, after.height]).toEqual([before.width, before.height]);
   });
 
@@ -123,8 +132,8 @@ describe('drag regions', () => {
     }
     const x = before.x + Math.round(before.width / 2);
     const y = before.y + Math.round(before.height / 2);
-    await press(x, y, steps(-200, -150));
-    await doublePress(x - 200, y - 150);
+    await press(x, y, steps(200, 150));
+    await doublePress(x + 200, y + 150);
     await sleep(1000);
     const after = await geometry(desktop.display, id);
     expect(after).toEqual(before);
