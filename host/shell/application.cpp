@@ -46,7 +46,11 @@ struct ScriptReply {
 
   void answer(bool ok, const nlohmann::json& value) {
     nlohmann::json envelope{{"ok", ok}, {"value", value}};
-    std::string text = envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    send(envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  }
+  // A success value already written as JSON text goes out as written.
+  void answer_text(const std::string& value) { send("{\"ok\":true,\"value\":" + value + "}"); }
+  void send(const std::string& text) {
     GObjectPtr<JSCValue> js(jsc_value_new_from_json(context.get(), text.c_str()));
     webkit_script_message_reply_return_value(reply, js.get());
   }
@@ -267,12 +271,19 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
                                     gpointer data) {
     auto* w = static_cast<ShellWindow*>(data);
     auto answer = std::make_shared<ScriptReply>(reply, jsc_value_get_context(value));
-    Responder responder([answer](bool ok, nlohmann::json result) {
-      if (on_main_thread())
-        answer->answer(ok, result);
-      else
-        post_to_main([answer, ok, result = std::move(result)] { answer->answer(ok, result); });
-    });
+    Responder responder(
+        [answer](bool ok, nlohmann::json result) {
+          if (on_main_thread())
+            answer->answer(ok, result);
+          else
+            post_to_main([answer, ok, result = std::move(result)] { answer->answer(ok, result); });
+        },
+        [answer](std::string text) {
+          if (on_main_thread())
+            answer->answer_text(text);
+          else
+            post_to_main([answer, text = std::move(text)] { answer->answer_text(text); });
+        });
 
     GCharPtr text(jsc_value_to_json(value, 0));
     auto message = nlohmann::json::parse(text ? text.get() : "", nullptr, false);

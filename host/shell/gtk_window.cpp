@@ -39,6 +39,10 @@ int to_units_coordinate(std::int32_t physical, int scale) {
   return static_cast<int>(units);
 }
 
+GdkWindow* mapped_gdk_window(GtkWindow* window) {
+  return gtk_widget_get_mapped(GTK_WIDGET(window)) ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;
+}
+
 GdkWindowState gdk_state(GtkWindow* window) {
   GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window));
   return gdk_window ? gdk_window_get_state(gdk_window) : GdkWindowState{};
@@ -162,6 +166,10 @@ Status GtkHostWindow::set_min_size(PhysicalSize size) {
     hints.min_width = to_units_length(size.width, scale);
     hints.min_height = to_units_length(size.height, scale);
     gtk_window_set_geometry_hints(w, nullptr, &hints, GDK_HINT_MIN_SIZE);
+    // GTK passes new hints on at its next layout pass; a resize sent before
+    // then would be held to the old minimum by the window manager.
+    if (GdkWindow* gdk_window = mapped_gdk_window(w))
+      gdk_window_set_geometry_hints(gdk_window, &hints, GDK_HINT_MIN_SIZE);
     return {};
   });
 }
@@ -169,12 +177,13 @@ Status GtkHostWindow::set_min_size(PhysicalSize size) {
 Status GtkHostWindow::set_size(PhysicalSize size) {
   return with_window([size](GtkWindow* w) -> Status {
     int scale = window_scale(w);
-    gtk_window_resize(w, to_units_length(size.width, scale), to_units_length(size.height, scale));
-    // GTK sends a resize at its next layout pass but a move at once; send
-    // the resize (and new size hints) now, so that a following move reaches
-    // the window manager with the new size and is not kept on screen by the
-    // old one.
-    gtk_container_check_resize(GTK_CONTAINER(w));
+    int width = to_units_length(size.width, scale), height = to_units_length(size.height, scale);
+    gtk_window_resize(w, width, height);
+    // GTK sends a resize at its next layout pass (later still while an
+    // earlier one is unanswered) but a move at once. Send the resize now, so
+    // that a move that follows reaches the window manager after it and is
+    // not kept on screen for the old size.
+    if (GdkWindow* gdk_window = mapped_gdk_window(w)) gdk_window_resize(gdk_window, width, height);
     return {};
   });
 }

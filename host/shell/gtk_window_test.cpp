@@ -165,6 +165,23 @@ TEST_F(GtkWindowTest, MonitorsAreReportedInDevicePixels) {
   EXPECT_EQ(gtk_widget_get_scale_factor(widget_), expected_scale());
 }
 
+// Where GDK does not scale windows, a font resolution other than 96 DPI
+// (what an XSETTINGS manager hands GTK as Xft/DPI) is the fractional scale.
+TEST_F(GtkWindowTest, AFontResolutionGivesAFractionalScaleOnlyAtGdkScaleOne) {
+  GdkScreen* screen = gtk_widget_get_screen(widget_);
+  double before = gdk_screen_get_resolution(screen);
+  for (double dpi : {120.0, 144.0, 96.0, -1.0}) {
+    SCOPED_TRACE(dpi);
+    gdk_screen_set_resolution(screen, dpi);
+    auto primary = window_->primary_monitor();
+    ASSERT_TRUE(primary.has_value() && primary->has_value());
+    double expected = expected_scale() > 1 ? expected_scale() : dpi > 0 ? dpi / 96.0 : 1.0;
+    EXPECT_DOUBLE_EQ((*primary)->scale_factor, expected);
+    EXPECT_EQ((*primary)->size, (PhysicalSize{1920, 1080}));
+  }
+  gdk_screen_set_resolution(screen, before);
+}
+
 TEST_F(GtkWindowTest, SizeAndPositionReachTheXWindow) {
   struct Case {
     PhysicalSize size;
@@ -172,7 +189,8 @@ TEST_F(GtkWindowTest, SizeAndPositionReachTheXWindow) {
   };
   for (Case c :
        {Case{{1920, 240}, {0, 0}}, Case{{1920, 240}, {0, 840}}, Case{{400, 1080}, {0, 0}}, Case{{400, 1080}, {1520, 0}},
-        Case{{1920, 96}, {0, 984}}, Case{{1920, 240}, {0, 840}}, Case{{1920, 96}, {0, 984}}}) {
+        Case{{1920, 96}, {0, 984}}, Case{{1920, 240}, {0, 840}}, Case{{1920, 96}, {0, 984}}, Case{{1920, 76}, {0, 0}},
+        Case{{170, 1080}, {1750, 0}}, Case{{1920, 76}, {0, 1004}}, Case{{400, 1080}, {1520, 0}}}) {
     SCOPED_TRACE(::testing::Message() << c.size.width << "x" << c.size.height << " at " << c.position.x << ","
                                       << c.position.y);
     place(c.size, c.position);

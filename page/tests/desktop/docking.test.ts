@@ -1,0 +1,258 @@
+// Docking and the window level in the real program, read back from the X
+// server: on a 1920 x 1080 screen at GDK scale 1, and again at scale 2 where
+// every thickness and margin doubles in device pixels.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import {
+  Session,
+  findWindow,
+  geometry,
+  properties,
+  startDesktop,
+  waitFor,
+  xdotool,
+  type Desktop,
+  type Geometry,
+} from './harness';
+
+type DockRequest = {
+  edge: string;
+  compactMode: boolean;
+  compactLabelChars: number;
+  edgeMargin: number;
+  resetDimensions: boolean;
+};
+
+const request = (overrides: Partial<DockRequest>): DockRequest => ({
+  edge: 'top',
+  compactMode: false,
+  compactLabelChars: 14,
+  edgeMargin: 0,
+  resetDimensions: false,
+  ...overrides,
+});
+
+type Box = Omit<Geometry, 'mapped'>;
+
+for (const scale of [1, 2]) {
+  describe(`the page's own dock requests at GDK scale ${scale}`, () => {
+    let desktop: Desktop & { stop(): Promise<void> };
+    let session: Session;
+    let id: string;
+    const s = (n: number) => Math.round(n * scale);
+
+    beforeAll(async () => {
+      desktop = await startDesktop();
+      session = await Session.start({ ...desktop.env, GDK_SCALE: String(scale) });
+      id = await findWindow(desktop.display);
+    });
+    afterAll(async () => {
+      await session?.stop();
+      await desktop?.stop();
+    });
+
+    const box = async (): Promise<Box> => {
+      const g = await geometry(desktop.display, id);
+      return { x: g.x, y: g.y, width: g.width, height: g.height };
+    };
+    async function settlesAt(want: Box): Promise<void> {
+      let last: Box | undefined;
+      await waitFor(`the window at ${JSON.stringify(want)}`, async () => {
+        last = await box();
+        return JSON.stringify(last) === JSON.stringify(want);
+      }, 10_000).catch((error) => {
+        throw new Error(`${String(error)}; last seen ${JSON.stringify(last)}`);
+      });
+    }
+    async function storeSettingsAndReload(settings: Record<string, unknown>): Promise<void> {
+      await session.execute(
+        "localStorage.setItem('lumivane.settings', JSON.stringify(Object.assign({}, arguments[0], { _version: 8 })))",
+        settings,
+      );
+      await session.reload();
+    }
+    const status = () => session.execute<string>("return document.querySelector('[role=status]').textContent");
+
+    // The window opens at 1180 x 300 logical pixels: narrower than the
+    // screen at scale 1, so the first request docks with the default
+    // height; at scale 2 it is wider than the screen, counts as docked
+    // along the top, and its height is kept.
+    const firstHeight = scale === 1 ? 240 : s(300);
+
+    it('docks to the top when the page starts', async () => {
+      await settlesAt({ x: 0, y: 0, width: 1920, height: firstHeight });
+      expect(await status()).not.toBe('Could not dock the window');
+    });
+
+    it('follows the stored edge and margin after a reload', async () => {
+      await storeSettingsAndReload({ edge: 'bottom', edgeMargin: 20 });
+      await settlesAt({ x: 0, y: 1080 - firstHeight - s(20), width: 1920, height: firstHeight });
+    });
+
+    it('moves to the edge chosen with Alt+Shift and an arrow key', async () => {
+      // The key goes straight to the page: openbox keeps Alt+Shift+arrows
+      // for its own desktop switching.
+      const press = (key: string) =>
+        session.execute(
+          "window.dispatchEvent(new KeyboardEvent('keydown', { key: arguments[0], altKey: true, shiftKey: true, bubbles: true, cancelable: true }))",
+          key,
+        );
+      await press('ArrowLeft');
+      await settlesAt({ x: s(20), y: 0, width: s(400), height: 1080 });
+      await press('ArrowRight');
+      await settlesAt({ x: 1920 - s(400) - s(20), y: 0, width: s(400), height: 1080 });
+    });
+
+    it('shrinks to the compact strip in compact mode', async () => {
+      await storeSettingsAndReload({ edge: 'right', edgeMargin: 0, compactMode: true, compactLabelChars: 14 });
+      await settlesAt({ x: 1920 - s(170), y: 0, width: s(170), height: 1080 });
+      await storeSettingsAndReload({ edge: 'right', edgeMargin: 0, compactMode: false });
+      await settlesAt({ x: 1920 - s(400), y: 0, width: s(400), height: 1080 });
+    });
+
+    it('clears and sets keep-above with the stored setting', async () => {
+      const above = async () =>
+        ((await properties(desktop.display, id)).get('_NET_WM_STATE') ?? '').includes('_NET_WM_STATE_ABOVE');
+      await storeSettingsAndReload({ edge: 'right', alwaysOnTop: false });
+      await waitFor('keep-above cleared', async () => !(await above()), 10_000);
+      await storeSettingsAndReload({ edge: 'right', alwaysOnTop: true });
+      await waitFor('keep-above set', above, 10_000);
+    });
+
+    it('says "Could not dock the window" for a stored edge the host refuses, and stays put', async () => {
+      const before = await box();
+      await storeSettingsAndReload({ edge: 'Top' });
+      await waitFor('the dock failure in the status region', async () => (await status()) === 'Could not dock the window');
+      expect(await session.execute('return document.documentElement.dataset.edge')).toBe('Top');
+      expect(await box()).toEqual(before);
+    });
+  });
+
+  describe(`docking at GDK scale ${scale}`, () => {
+    let desktop: Desktop & { stop(): Promise<void> };
+    let session: Session;
+    let id: string;
+    const s = (n: number) => Math.round(n * scale);
+
+    beforeAll(async () => {
+      desktop = await startDesktop();
+      session = await Session.start({ ...desktop.env, GDK_SCALE: String(scale) });
+      id = await findWindow(desktop.display);
+    });
+    afterAll(async () => {
+      await session?.stop();
+      await desktop?.stop();
+    });
+
+    async function dock(overrides: Partial<DockRequest>): Promise<void> {
+      const answer = await session.invoke('dock_window', request(overrides));
+      expect(answer).toEqual({ ok: true, value: null });
+    }
+
+    async function settlesAt(box: Box): Promise<void> {
+      let last: Geometry | undefined;
+      await waitFor(
+        `the window at ${JSON.stringify(box)}`,
+        async () => {
+          last = await geometry(desktop.display, id);
+          return last.x === box.x && last.y === box.y && last.width === box.width && last.height === box.height;
+        },
+        10_000,
+      ).catch((error) => {
+        throw new Error(`${String(error)}; last seen ${JSON.stringify(last)}`);
+      });
+    }
+
+    async function keptAbove(): Promise<boolean> {
+      return ((await properties(desktop.display, id)).get('_NET_WM_STATE') ?? '').includes('_NET_WM_STATE_ABOVE');
+    }
+
+    it('docks to each edge with the default thickness of the mode', async () => {
+      const cases: [Partial<DockRequest>, Box][] = [
+        [{ edge: 'top', resetDimensions: true }, { x: 0, y: 0, width: 1920, height: s(240) }],
+        [{ edge: 'bottom', resetDimensions: true }, { x: 0, y: 1080 - s(240), width: 1920, height: s(240) }],
+        [{ edge: 'left', resetDimensions: true }, { x: 0, y: 0, width: s(400), height: 1080 }],
+        [{ edge: 'right', resetDimensions: true }, { x: 1920 - s(400), y: 0, width: s(400), height: 1080 }],
+        [{ edge: 'top', compactMode: true, resetDimensions: true }, { x: 0, y: 0, width: 1920, height: s(76) }],
+        [
+          { edge: 'right', compactMode: true, compactLabelChars: 14, resetDimensions: true },
+          { x: 1920 - s(170), y: 0, width: s(170), height: 1080 },
+        ],
+      ];
+      for (const [overrides, box] of cases) {
+        await dock(overrides);
+        await settlesAt(box);
+      }
+    });
+
+    it('keeps the margin from the docked edge', async () => {
+      await dock({ edge: 'top', edgeMargin: 50, resetDimensions: true });
+      await settlesAt({ x: 0, y: s(50), width: 1920, height: s(240) });
+      await dock({ edge: 'bottom', edgeMargin: 50, resetDimensions: true });
+      await settlesAt({ x: 0, y: 1080 - s(240) - s(50), width: 1920, height: s(240) });
+      await dock({ edge: 'left', edgeMargin: 30, resetDimensions: true });
+      await settlesAt({ x: s(30), y: 0, width: s(400), height: 1080 });
+    });
+
+    it('remembers a size the user gave the bar across a switch to compact mode and back', async () => {
+      await dock({ edge: 'top', resetDimensions: true });
+      await settlesAt({ x: 0, y: 0, width: 1920, height: s(240) });
+      await xdotool(desktop.display, 'windowsize', id, '1920', String(s(320)));
+      await settlesAt({ x: 0, y: 0, width: 1920, height: s(320) });
+      await dock({ edge: 'top', compactMode: true });
+      await settlesAt({ x: 0, y: 0, width: 1920, height: s(76) });
+      await dock({ edge: 'top' });
+      await settlesAt({ x: 0, y: 0, width: 1920, height: s(320) });
+    });
+
+    it('sets and clears the keep-above state without moving the window', async () => {
+      await dock({ edge: 'bottom', resetDimensions: true });
+      const box: Box = { x: 0, y: 1080 - s(240), width: 1920, height: s(240) };
+      await settlesAt(box);
+      for (const alwaysOnTop of [false, false, true, true, false, true]) {
+        expect(await session.invoke('set_always_on_top', { alwaysOnTop })).toEqual({ ok: true, value: null });
+        await waitFor(`keep-above ${alwaysOnTop}`, async () => (await keptAbove()) === alwaysOnTop, 10_000);
+        const now = await geometry(desktop.display, id);
+        expect({ x: now.x, y: now.y, width: now.width, height: now.height }).toEqual(box);
+      }
+    });
+
+    it('refuses an unsupported edge and bad arguments, leaving the window where it is', async () => {
+      await dock({ edge: 'left', resetDimensions: true });
+      const box: Box = { x: 0, y: 0, width: s(400), height: 1080 };
+      await settlesAt(box);
+      expect(await session.invoke('dock_window', request({ edge: 'Top' }))).toEqual({
+        ok: false,
+        value: 'Unsupported dock edge: Top',
+      });
+      expect(await session.invoke('dock_window', request({ compactLabelChars: 5.5 }))).toEqual({
+        ok: false,
+        value:
+          'invalid args `compactLabelChars` for command `dock_window`: invalid type: a floating-point number ' +
+          '`5.5`, expected an unsigned 32-bit integer (0 to 4294967295)',
+      });
+      const { edge: _edge, ...withoutEdge } = request({});
+      expect(await session.invoke('dock_window', withoutEdge)).toEqual({
+        ok: false,
+        value: 'invalid args `edge` for command `dock_window`: missing field `edge`',
+      });
+      expect(await session.invoke('set_always_on_top', { alwaysOnTop: 'true' })).toEqual({
+        ok: false,
+        value: 'invalid args `alwaysOnTop` for command `set_always_on_top`: invalid type: a string, expected a boolean',
+      });
+      const now = await geometry(desktop.display, id);
+      expect({ x: now.x, y: now.y, width: now.width, height: now.height }).toEqual(box);
+    });
+
+    it('answers load_custom_css with the stylesheet path and text', async () => {
+      // (The web view hands object answers over with their members by name,
+      // so the order the host wrote them in is not visible here.)
+      const answer = await session.invoke('load_custom_css', {});
+      expect(answer.ok).toBe(true);
+      const value = answer.value as { path: string; content: string };
+      expect(Object.keys(value).sort()).toEqual(['content', 'path']);
+      expect(value.path).toBe(`${desktop.home.configFolder}/custom.css`);
+      expect(value.content).toContain(':root {');
+    });
+  });
+}
