@@ -47,13 +47,18 @@ async function openLayout(
   page: Page,
   settings: Record<string, unknown>,
   viewport: { width: number; height: number },
+  agenda?: string,
 ): Promise<void> {
   await page.setViewportSize(viewport);
   await openHud(page, server);
-  await page.evaluate((text) => {
-    window.localStorage.clear();
-    window.localStorage.setItem('lumivane.settings', text);
-  }, JSON.stringify(settings));
+  await page.evaluate(
+    ([text, items]) => {
+      window.localStorage.clear();
+      window.localStorage.setItem('lumivane.settings', text!);
+      if (items !== undefined) window.localStorage.setItem('lumivane.agenda', items);
+    },
+    [JSON.stringify(settings), agenda] as const,
+  );
   await page.reload();
   await page.locator('main.app-shell').waitFor();
   await page.mouse.move(viewport.width + 50, viewport.height + 50);
@@ -266,6 +271,29 @@ describe('vertical dock columns', () => {
   });
 });
 
+describe('vertical dock edge cases', () => {
+  it('a 1 % segment in a tall column is a thin slice with its label centred on it', async () => {
+    const { page } = session;
+    await openLayout(page, { edge: 'left' }, { width: 400, height: 1080 }, 'Long stretch 99m\nBlip 1m');
+    const track = await box(page, '.timeline-segments');
+    const slice = await box(page, '.timeline-segment', 1);
+    near(slice.height, track.height * 0.01, 0.5);
+    const copy = await box(page, '.segment-copy', 1);
+    near(copy.top + copy.height / 2, slice.top + slice.height / 2, 0.6);
+  });
+
+  it('a column narrower than 316 px cuts the panel off at the right', async () => {
+    const { page } = session;
+    await openLayout(page, { edge: 'right' }, { width: 280, height: 800 });
+    const hud = await box(page, '.hud');
+    near(hud.left, 8);
+    near(hud.width, 300);
+    expect(hud.right).toBeGreaterThan(280);
+    const rail = await box(page, '.segment-rail', 1);
+    near(rail.left + rail.width / 2, 8 + 1 + 13 + 36);
+  });
+});
+
 describe('compact strips', () => {
   async function openStrip(page: Page, edge: Edge) {
     await openLayout(page, { edge, compactMode: true }, VIEWPORTS.compact[edge]);
@@ -368,6 +396,24 @@ describe('compact strips', () => {
     near(edge === 'left' ? viewport.width - tooltip.right : tooltip.left, 2);
     near(tooltip.top + tooltip.height / 2, segments[1]!.top + segments[1]!.height / 2, 1);
     await page.screenshot({ path: join(SCREENSHOT_DIR, `layout-compact-${edge}.png`), omitBackground: true });
+  });
+
+  it.each([
+    ['top', 'A label much longer than its slot 2m\nRest 38m'],
+    ['left', 'A label of forty characters, cut by none 2m\nRest 38m'],
+  ] as const)('%s strip: a long label ends in an ellipsis inside the chip limit', async (edge, agenda) => {
+    const { page } = session;
+    const viewport = VIEWPORTS.compact[edge];
+    await openLayout(page, { edge, compactMode: true, compactLabelChars: 40 }, viewport, agenda);
+    const segment = await box(page, '.timeline-segment', 0);
+    const chip = await box(page, '.segment-copy', 0);
+    const limit = edge === 'top' ? segment.width - 16 : viewport.width - 33;
+    near(chip.width, limit, 0.5);
+    const cut = await page.evaluate(() => {
+      const label = document.querySelector('.segment-label') as HTMLElement;
+      return { overflowing: label.scrollWidth > label.clientWidth, overflow: getComputedStyle(label).textOverflow };
+    });
+    expect(cut).toEqual({ overflowing: true, overflow: 'ellipsis' });
   });
 
   it.each(['top', 'bottom', 'left', 'right'] as const)(
