@@ -20,6 +20,7 @@ import {
 import { useAccent } from './accent.ts';
 import { createAnnounce, readyStatus } from './announce.ts';
 import { closeAppWindow } from './bridge.ts';
+import { CompactClocks, CompactWindowControls } from './CompactStrip.tsx';
 import { useCustomCss } from './customCss.ts';
 import { createEditOperations } from './editOperations.ts';
 import {
@@ -290,8 +291,14 @@ export function App() {
 
         {compactActive && (
           <>
-            {/* Compact clocks, then the compact window controls: position, currentRemaining,
-                totalRemaining, status, settings, operations.dockToEdge, toggleCompact. */}
+            <CompactClocks
+              position={position}
+              currentRemaining={currentRemaining}
+              totalRemaining={totalRemaining}
+              statusWord={status}
+              settings={settings}
+            />
+            <CompactWindowControls settings={settings} dockToEdge={operations.dockToEdge} toggleCompact={toggleCompact} />
           </>
         )}
 

@@ -1,10 +1,38 @@
 // The user stylesheet in the configuration folder: created once from its
 // template, never touched when present, and every save sent to the page.
+import { execFile } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, renameSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import { Session, findWindow, freshHome, sleep, startDirect, startDisplay, waitFor, type Display, type Home } from './harness';
+import {
+  Session,
+  findWindow,
+  freshHome,
+  geometry,
+  sleep,
+  startDirect,
+  startDisplay,
+  waitFor,
+  type Display,
+  type Home,
+} from './harness';
+
+// Removes a folder that helper processes may still be writing into.
+async function removeFolder(dir: string): Promise<void> {
+  for (let attempt = 0; ; attempt++) {
+    try {
+      rmSync(dir, { recursive: true, force: true });
+      return;
+    } catch (error) {
+      if (attempt >= 50) throw error;
+      await sleep(200);
+    }
+  }
+}
+
+const run = promisify(execFile);
 
 const TEMPLATE =
   '/* Lumivane overrides. This file hot reloads when saved. */\n' +
@@ -28,7 +56,8 @@ describe('the user stylesheet', () => {
   });
   afterAll(async () => {
     await display?.stop();
-    for (const h of homes) h.remove();
+    // The web view's helper processes may still be writing their caches.
+    for (const h of homes) await removeFolder(h.dir);
   });
 
   it('is created with the template, folders and all, on the first start', async () => {
@@ -98,6 +127,7 @@ describe('the user stylesheet', () => {
     let session: Session;
     let css: string;
 
+    const startText = ':root { --accent-rgb: 250 120 20; }\n';
     // Every "custom-css-changed" payload that the page has received.
     const received = () => session.execute<unknown[]>('return window.__cssTexts.slice()');
     const waitForText = (text: string) =>
@@ -105,8 +135,10 @@ describe('the user stylesheet', () => {
 
     beforeAll(async () => {
       h = home();
-      session = await Session.start({ ...display.env, ...h.env });
       css = join(h.configFolder, 'custom.css');
+      mkdirSync(h.configFolder, { recursive: true });
+      writeFileSync(css, startText);
+      session = await Session.start({ ...display.env, ...h.env });
       await session.evaluate(`
         window.__cssTexts = [];
         const ipc = window.__lumivaneIpc;
@@ -116,6 +148,52 @@ describe('the user stylesheet', () => {
     });
     afterAll(async () => {
       await session?.stop();
+    });
+
+    // The page's custom style element, or null before the first text.
+    const styleText = () =>
+      session.execute<string | null>("return document.getElementById('lumivane-custom-css')?.textContent ?? null");
+
+    // The mean colour of the window's pixels on screen, [r, g, b] in 0..255.
+    const windowColour = async (): Promise<number[]> => {
+      const g = await geometry(display, await findWindow(display));
+      const { stdout } = await run(
+        'import',
+        ['-window', 'root', '-crop', `${g.width}x${g.height}+${g.x}+${g.y}`, '+repage', '-resize', '1x1!', '-depth', '8', 'txt:-'],
+        { env: display.env },
+      );
+      const m = /\((\d+(?:\.\d+)?),(\d+(?:\.\d+)?),(\d+(?:\.\d+)?)/.exec(stdout.split('\n')[1] ?? '');
+      if (!m) throw new Error(`no colour in: ${stdout}`);
+      return [Number(m[1]), Number(m[2]), Number(m[3])];
+    };
+
+    it('applies the stylesheet that is there at start', async () => {
+      await waitFor('the start text in the page', async () => (await styleText()) === startText);
+      expect(
+        await session.execute<boolean>(
+          "const e = document.getElementById('lumivane-custom-css'); return e.parentElement === document.head && e === document.head.lastElementChild",
+        ),
+      ).toBe(true);
+    });
+
+    it('re-colours the HUD when the file is saved, also through a rename', async () => {
+      const red = ':root { --hud-rgb: 230 20 20; }\n';
+      writeFileSync(css, red);
+      await waitFor('the red text in the page', async () => (await styleText()) === red);
+      await waitFor('the HUD to turn red on screen', async () => {
+        const [r, , b] = await windowColour();
+        return r - b > 40;
+      });
+
+      const blue = ':root { --hud-rgb: 20 20 230; }\n';
+      writeFileSync(join(h.configFolder, '.custom.css.new'), blue);
+      renameSync(join(h.configFolder, '.custom.css.new'), css);
+      await waitFor('the blue text in the page', async () => (await styleText()) === blue);
+      await waitFor('the HUD to turn blue on screen', async () => {
+        const [r, , b] = await windowColour();
+        return b - r > 40;
+      });
+      expect(await session.execute<number>("return document.querySelectorAll('#lumivane-custom-css').length")).toBe(1);
     });
 
     it('sends each saved text to the page, also a save through a rename, and nothing for other files', async () => {
@@ -147,6 +225,7 @@ describe('the user stylesheet', () => {
       await sleep(1000);
       expect(await received()).toEqual([]);
       expect(existsSync(css)).toBe(false);
+      expect(await styleText()).toBe('c {}');
       writeFileSync(css, 'd {}');
       await waitForText('d {}');
     });

@@ -1,0 +1,137 @@
+// The remaining-time prompt in the built page, with the browser's clock under
+// the test's control: it opens at the threshold, its buttons extend and skip,
+// it closes by itself and stays away in compact mode.
+import type { Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
+import type { HudSettings } from '../../engine/storage.ts';
+import { openBrowser, servePage, type BrowserSession, type PageServer } from './harness.ts';
+
+let server: PageServer;
+let session: BrowserSession | undefined;
+let page: Page;
+
+beforeAll(async () => {
+  server = await servePage();
+});
+afterAll(async () => {
+  await server?.close();
+});
+afterEach(async () => {
+  await session?.close();
+  session = undefined;
+});
+
+/**
+ * A fresh browser (the fake clock belongs to the whole browser context) with
+ * a controlled clock, started on the given agenda and settings.
+ */
+async function start(settings: Partial<HudSettings> = {}, agenda?: string): Promise<void> {
+  session = await openBrowser();
+  page = session.page;
+  await page.addInitScript(
+    ([stored, text]) => {
+      window.localStorage.clear();
+      window.localStorage.setItem('lumivane.settings', JSON.stringify(stored));
+      if (text !== null) window.localStorage.setItem('lumivane.agenda', text);
+    },
+    [settings, agenda ?? null] as const,
+  );
+  await page.clock.install();
+  await page.goto(server.url);
+  await page.locator('main.app-shell').waitFor();
+  await page.keyboard.press('Space');
+  await clockStarted();
+}
+
+/** Time jumps count only once the clock's first reading after the start is in. */
+async function clockStarted(): Promise<void> {
+  await expect.poll(() => page.locator('.overall-time').textContent(), { timeout: 5000 }).toMatch(/^00:01 /);
+}
+
+const prompt = () => page.locator('aside.time-prompt');
+const status = () => page.locator('.sr-status');
+const promptButton = (text: string) => prompt().locator('button', { hasText: text });
+
+async function eventually<T>(read: () => Promise<T>, expected: T): Promise<void> {
+  await expect.poll(read, { timeout: 5000 }).toEqual(expected);
+}
+const shown = () => prompt().count();
+
+describe('remaining-time prompt', () => {
+  test('opens at 30 s left; +5 extends and closes it; it comes back at 30 s left; Skip moves on', async () => {
+    await start();
+    await page.clock.fastForward(269_000);
+    await eventually(() => page.locator('.overall-time').textContent(), '04:30 / 40m');
+    expect(await shown()).toBe(0);
+    await page.clock.fastForward(1_000);
+    await eventually(shown, 1);
+    expect(await prompt().getAttribute('role')).toBe('alertdialog');
+    expect(await prompt().locator('#prompt-title').textContent()).toBe('Welcome & context');
+    expect(await prompt().locator('#prompt-copy').textContent()).toBe('30 seconds remaining');
+    expect(await page.locator('main.app-shell').getAttribute('data-compact')).toBe('false');
+
+    await promptButton('+5').click();
+    await eventually(shown, 0);
+    await eventually(() => status().textContent(), 'Extended Welcome & context by 5 minutes');
+    expect(await page.evaluate(() => window.localStorage.getItem('lumivane.agenda'))).toBe(
+      'Welcome & context 10m\nDeep work 20m\nReview 10m\nWrap up 5m',
+    );
+
+    await page.clock.fastForward(295_000);
+    expect(await shown()).toBe(0);
+    await page.clock.fastForward(5_000);
+    await eventually(shown, 1);
+    expect(await prompt().locator('#prompt-copy').textContent()).toBe('30 seconds remaining');
+
+    await promptButton('Skip').click();
+    await eventually(shown, 0);
+    await eventually(() => status().textContent(), 'Skipped Welcome & context');
+    expect(await page.locator('.now .now-label').textContent()).toBe('Deep work');
+  });
+
+  test('closes by itself 12 s after it opened and does not come back for that item', async () => {
+    await start();
+    await page.clock.fastForward(270_000);
+    await eventually(shown, 1);
+    await page.clock.fastForward(11_000);
+    expect(await shown()).toBe(1);
+    await page.clock.fastForward(1_500);
+    await eventually(shown, 0);
+    await page.clock.fastForward(10_000);
+    expect(await shown()).toBe(0);
+  });
+
+  test('the dismiss button closes it', async () => {
+    await start();
+    await page.clock.fastForward(275_000);
+    await eventually(shown, 1);
+    const dismiss = prompt().getByRole('button', { name: 'Dismiss prompt' });
+    expect(await dismiss.textContent()).toBe('\u00d7');
+    await dismiss.click();
+    await eventually(shown, 0);
+  });
+
+  test('entering compact mode closes it; leaving again does not bring it back for that item', async () => {
+    await start();
+    await page.clock.fastForward(272_000);
+    await eventually(shown, 1);
+    await page.getByRole('button', { name: 'Enter compact mode' }).click();
+    await eventually(() => page.locator('main.app-shell').getAttribute('data-compact'), 'true');
+    expect(await shown()).toBe(0);
+    await page.keyboard.press('Control+Alt+c');
+    await eventually(() => page.locator('main.app-shell').getAttribute('data-compact'), 'false');
+    await page.clock.fastForward(2_000);
+    expect(await shown()).toBe(0);
+  });
+
+  test('never shows in compact mode', async () => {
+    await start({ compactMode: true, edge: 'bottom' });
+    await page.clock.fastForward(290_000);
+    await eventually(() => page.locator('.compact-clock').textContent(), '00:10');
+    expect(await shown()).toBe(0);
+    // Leaving the mode shows it at once for the unprompted item.
+    await page.keyboard.press('Control+Alt+c');
+    await eventually(shown, 1);
+    expect(await prompt().locator('#prompt-title').textContent()).toBe('Welcome & context');
+  });
+});
