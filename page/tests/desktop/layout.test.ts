@@ -4,7 +4,19 @@ import { join } from 'node:path';
 import { mkdirSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
-import { ROOT, Session, findWindow, geometry, pixel, screenshot, startDesktop, waitFor, type Desktop, type Geometry } from './harness';
+import {
+  ROOT,
+  Session,
+  findWindow,
+  geometry,
+  pixel,
+  screenshot,
+  startDesktop,
+  waitFor,
+  xdotool,
+  type Desktop,
+  type Geometry,
+} from './harness';
 
 const SCREENSHOTS = join(ROOT, 'build/screenshots');
 // The default agenda: 5m, 20m, 10m and 5m.
@@ -47,12 +59,16 @@ describe('layouts in the desktop program', () => {
       JSON.stringify(settings),
     );
     await session.reload();
+    let last: unknown;
     await waitFor('the docked window', async () => {
       const g = await geometry(desktop.display, id);
       const inner = await session.execute<{ width: number; height: number }>(
         'return { width: innerWidth, height: innerHeight }',
       );
+      last = { g, inner };
       return size(g) && inner.width === g.width && inner.height === g.height && g;
+    }, 30_000).catch((error: unknown) => {
+      throw new Error(`${String(error)}; last seen ${JSON.stringify(last)}`);
     });
   }
 
@@ -125,6 +141,23 @@ describe('layouts in the desktop program', () => {
     const backdrop = await pixel(desktop.display, Math.round(rail.left + 20), 50);
     const desktopColour = await pixel(desktop.display, 960, 600);
     expect(backdrop).toEqual(desktopColour);
+
+    // Clocks at the far corner, the dock buttons hidden until the pointer comes.
+    const clocks = await box('.compact-clocks');
+    near(76 - clocks.bottom, 6);
+    near(1920 - clocks.right, 13);
+    const controls = () =>
+      session.execute<string>("return getComputedStyle(document.querySelector('.compact-window-controls')).opacity");
+    await xdotool(desktop.display, 'mousemove', '960', '600');
+    await waitFor('the hidden controls', async () => (await controls()) === '0');
+    await xdotool(desktop.display, 'mousemove', '600', '40');
+    await waitFor('the shown controls', async () => (await controls()) === '1');
+    const buttons = await boxes('.compact-window-controls button');
+    near(buttons[0]!.left, 4);
+    near(76 - buttons[0]!.bottom, 4);
+    near(buttons[0]!.width, 26);
     await screenshot(desktop.display, join(SCREENSHOTS, 'desktop-compact-top.png'));
+    await xdotool(desktop.display, 'mousemove', '960', '600');
+    await waitFor('the controls hidden again', async () => (await controls()) === '0');
   });
 });
