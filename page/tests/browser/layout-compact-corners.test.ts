@@ -151,6 +151,27 @@ describe('compact clocks and dock buttons per edge', () => {
   );
 });
 
+describe('the focused chip', () => {
+  it('turns the selected chip into the accent-outlined focus chip without the underline', async () => {
+    const { page } = session;
+    await openStrip(page, 'top');
+    const chipLook = () =>
+      page.evaluate(() => {
+        const chip = document.querySelector('.timeline-segment[aria-selected="true"] .segment-copy')!;
+        const label = chip.querySelector('.segment-label')!;
+        const cs = getComputedStyle(chip);
+        return {
+          outline: `${cs.outlineStyle} ${cs.outlineWidth} ${cs.outlineOffset}`,
+          colour: getComputedStyle(label).color,
+          underline: getComputedStyle(label, '::after').display,
+        };
+      });
+    expect((await chipLook()).outline).toMatch(/^none /);
+    await page.locator('.timeline-segment[aria-selected="true"]').focus();
+    expect(await chipLook()).toEqual({ outline: 'solid 2px 1px', colour: 'rgb(246, 247, 239)', underline: 'none' });
+  });
+});
+
 describe('showing the compact dock buttons', () => {
   it('shows them while the pointer is over the shell and hides them when it leaves', async () => {
     const { page } = session;
