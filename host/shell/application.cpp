@@ -10,6 +10,7 @@
 #include <string>
 
 #include "shell/asset_request.h"
+#include "shell/dialogs.h"
 #include "shell/events.h"
 #include "shell/gobject_ptr.h"
 #include "shell/gtk_window.h"
@@ -172,6 +173,7 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     }
 
     w.view = create_web_view(w);
+    install_dialogs(w.view, window);
     gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(w.view));
 
     g_signal_connect(widget, "configure-event", G_CALLBACK(&ShellApp::on_configure), &w);

@@ -252,6 +252,11 @@ export class Session {
     );
   }
 
+  /** The text of the page's open confirmation (or other script dialog), as the driver reads it. */
+  alertText(): Promise<string> {
+    return this.command('GET', '/alert/text') as Promise<string>;
+  }
+
   url(): Promise<string> {
     return this.command('GET', '/url') as Promise<string>;
   }
