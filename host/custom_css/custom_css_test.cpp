@@ -164,13 +164,15 @@ TEST(ChangeWatcher, SendsEverySavedTextAndNothingElse) {
   settle(s, "c {}");
   for (auto& text : payloads(*s.app)) EXPECT_TRUE(text == "c {}" || text.empty()) << text;
 
-  // Deleting keeps the last text: no event at all.
+  // Deleting keeps the last text: the removal sends nothing. Reports of the
+  // last save that are still queued may read the file before it goes and
+  // send its text once more; nothing else may arrive.
   s.app->clear_events();
   std::filesystem::remove(s.css);
   std::filesystem::create_directory(s.folder / "sub");
   write_bytes(s.folder / "sub" / "custom.css", "inside");
   std::this_thread::sleep_for(300ms);
-  EXPECT_TRUE(payloads(*s.app).empty());
+  for (auto& text : payloads(*s.app)) EXPECT_EQ(text, "c {}");
 
   // Created again: its text is sent again.
   write_bytes(s.css, "d {}");

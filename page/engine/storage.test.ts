@@ -136,6 +136,19 @@ describe('saveSettings', () => {
     expect(localStorage.getItem(settingsStorageKey)).toBe(text);
   });
 
+  it.each([
+    ['an integer-like name after a word', '{"beta":true,"7":"seven","edge":"left"}', '"beta":true,"7":"seven"'],
+    ['integer-like names out of numeric order', '{"20":1,"zeta":2,"3":3}', '"20":1,"zeta":2,"3":3'],
+    ['a name given twice keeps its first place', '{"b":1,"2":0,"b":3}', '"b":3,"2":0'],
+    ['names inside values are not members', '{"z":{"1":{"y":2}},"x":["1"],"0":"a:b"}', '"z":{"1":{"y":2}},"x":["1"],"0":"a:b"'],
+  ])('writes loaded further members in their stored order: %s', (_name, stored, further) => {
+    localStorage.setItem(settingsStorageKey, stored);
+    const loaded = loadSettings();
+    saveSettings({ ...loaded, locked: true });
+    const text = localStorage.getItem(settingsStorageKey) ?? '';
+    expect(text.slice(text.indexOf('"#'))).toBe(`"#d8f26b",${further},"_version":8}`);
+  });
+
   it('rewrites any stored version as 8 and drops the old members', () => {
     localStorage.setItem(settingsStorageKey, '{"_version":3,"horizontalHeight":90,"verticalWidth":300,"edgeMargin":5}');
     saveSettings(loadSettings());

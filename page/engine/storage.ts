@@ -126,14 +126,41 @@ function isRecord(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
+// The member names of the stored settings in the order they were stored. An
+// object lists integer-like names first whatever their place, so the order
+// is read from the text itself and used again when further members are saved.
+let storedMemberOrder: readonly string[] = [];
+
+// The names of the top-level members of a text that parsed as a JSON object.
+function topLevelMemberNames(text: string): string[] {
+  const names: string[] = [];
+  let depth = 0;
+  for (let i = 0; i < text.length; i++) {
+    const c = text[i];
+    if (c === '{' || c === '[') depth++;
+    else if (c === '}' || c === ']') depth--;
+    else if (c === '"') {
+      const start = i;
+      for (i++; text[i] !== '"'; i++) if (text[i] === '\\') i++;
+      if (depth !== 1) continue;
+      let after = i + 1;
+      while (' \t\n\r'.includes(text[after])) after++;
+      if (text[after] === ':') names.push(JSON.parse(text.slice(start, i + 1)) as string);
+    }
+  }
+  return names;
+}
+
 function parseSettings(text: string): HudSettings {
   let parsed: unknown;
+  storedMemberOrder = [];
   try {
     parsed = JSON.parse(text);
   } catch {
     return { ...defaultSettings };
   }
   if (!isRecord(parsed)) return { ...defaultSettings };
+  storedMemberOrder = topLevelMemberNames(text);
   const record: Record<string, unknown> = { ...parsed };
   for (const member of retiredMembers) delete record[member];
   record.edgeMargin = sanitiseEdgeMargin(record.edgeMargin);
@@ -157,9 +184,13 @@ export function loadSettings(): HudSettings {
 // order, then the version: written by hand because an object would move
 // integer-like member names to the front.
 function serialiseSettings(settings: HudSettings): string {
-  const further = Object.keys(settings).filter(
-    (member) => member !== versionMember && !settingsMembers.includes(member),
-  );
+  const rank = (member: string): number => {
+    const index = storedMemberOrder.indexOf(member);
+    return index < 0 ? storedMemberOrder.length : index;
+  };
+  const further = Object.keys(settings)
+    .filter((member) => member !== versionMember && !settingsMembers.includes(member))
+    .sort((a, b) => rank(a) - rank(b));
   const parts: string[] = [];
   for (const member of [...settingsMembers, ...further]) {
     const value = JSON.stringify(settings[member]);

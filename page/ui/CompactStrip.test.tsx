@@ -56,6 +56,23 @@ describe('CompactClocks', () => {
     );
   });
 
+  test('a hand-stored 0 or empty text for the clock switches counts as off and leaves no text behind', () => {
+    for (const off of [0, '']) {
+      act(() => {
+        render(
+          <CompactClocks
+            {...running}
+            settings={{ compactShowElapsed: off as never, compactShowRemaining: off as never }}
+          />,
+          host,
+        );
+      });
+      const group = host.querySelector('.compact-clocks')!;
+      expect(group.childNodes.length).toBe(1);
+      expect(group.textContent).toBe('02:12');
+    }
+  });
+
   test('the total clocks show and name the passed and the left time', () => {
     const group = showClocks({ ...running, showElapsed: true, showRemaining: true });
     const [passed, left] = [...group.querySelectorAll('.compact-total-clock')];

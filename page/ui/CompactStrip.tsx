@@ -30,18 +30,20 @@ export function CompactClocks({
   const current = formatClock(currentRemaining);
   return (
     <div class="compact-clocks">
-      {settings.compactShowElapsed && (
+      {/* Stored settings are taken as stored, so a switch may be 0 or "";
+          either is off and must not render as text. */}
+      {settings.compactShowElapsed ? (
         <output class="compact-total-clock" aria-label={`${passed} total passed`}>
           <span>Passed</span>
           <strong>{passed}</strong>
         </output>
-      )}
-      {settings.compactShowRemaining && (
+      ) : null}
+      {settings.compactShowRemaining ? (
         <output class="compact-total-clock" aria-label={`${left} total remaining`}>
           <span>Left</span>
           <strong>{left}</strong>
         </output>
-      )}
+      ) : null}
       <output class="compact-clock" aria-label={`${statusWord}, ${current} current item remaining`}>
         {current}
       </output>
