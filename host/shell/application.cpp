@@ -16,6 +16,7 @@
 #include "shell/gtk_window.h"
 #include "shell/ipc_script.h"
 #include "shell/main_thread.h"
+#include "shell/page_message.h"
 #include "shell/paths.h"
 #include "shell/router.h"
 
@@ -291,14 +292,14 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
         });
 
     GCharPtr text(jsc_value_to_json(value, 0));
-    auto message = nlohmann::json::parse(text ? text.get() : "", nullptr, false);
-    if (message.is_discarded() || !message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
-      responder.reject("malformed command call");
+    auto message = parse_page_message(text ? text.get() : "");
+    if (!message) {
+      responder.reject(message.error());
       return TRUE;
     }
     const char* uri = webkit_web_view_get_uri(w->view);
-    PageCall call{message["cmd"].get<std::string>(),
-                  message.value("args", nlohmann::json::object()),
+    PageCall call{std::move(message->command),
+                  std::move(message->arguments),
                   {w->definition.label, uri && is_own_page(uri)},
                   w->page,
                   w->window.get(),

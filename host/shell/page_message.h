@@ -1,0 +1,24 @@
+#pragma once
+// A message from the page's channel, read before any part of the shell
+// looks at it: one JSON object with a text "cmd" and optional "args".
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/result.h"
+
+namespace lumivane::shell {
+
+// Messages of more levels are refused: copying and writing JSON recurse once per
+// level, and a page could otherwise send enough levels to exhaust the stack.
+inline constexpr int PAGE_MESSAGE_MAX_DEPTH = 256;
+
+struct PageMessage {
+  std::string command;
+  nlohmann::json arguments;  // an empty object when the page sent none
+};
+
+Result<PageMessage> parse_page_message(std::string_view json_text);
+
+}  // namespace lumivane::shell
