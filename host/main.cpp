@@ -1,12 +1,10 @@
 // The program: builds the application on the shell and runs it.
-#include <cstdio>
-#include <cstdlib>
-
 #include "config.h"
 #include "custom_css/custom_css.h"
 #include "dispatcher.h"
 #include "page_assets.h"
 #include "shell/application.h"
+#include "shell/fatal.h"
 #include "start.h"
 
 namespace lumivane {
@@ -19,9 +17,7 @@ void run(int argc, char** argv) {
   AppContext context = build_context(shell::AssetProvider(PAGE_ASSETS, PAGE_SCRIPT_HASHES));
   auto app = shell::build_app(std::move(builder), std::move(context), shell::parse_launch_options(argc, argv));
   if (!app) {
-    std::fprintf(stderr, "error while running Lumivane: %s\n", app.error().c_str());
-    std::fflush(stderr);
-    std::_Exit(101);
+    shell::stop_with_fatal_error("error while running Lumivane: " + app.error());
   }
   shell::run_event_loop(std::move(*app));
 }

@@ -12,6 +12,7 @@
 #include "shell/asset_request.h"
 #include "shell/dialogs.h"
 #include "shell/events.h"
+#include "shell/fatal.h"
 #include "shell/gobject_ptr.h"
 #include "shell/gtk_window.h"
 #include "shell/ipc_script.h"
@@ -30,12 +31,6 @@ constexpr std::string_view APP_ORIGIN_PREFIX = "lumivane://localhost/";
 constexpr std::string_view APP_URL_PATTERN = "lumivane://localhost/*";
 
 bool is_own_page(std::string_view uri) { return uri.starts_with(APP_ORIGIN_PREFIX); }
-
-[[noreturn]] void fatal(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::fflush(stderr);
-  std::_Exit(101);
-}
 
 struct ScriptReply {
   WebKitScriptMessageReply* reply;
@@ -121,7 +116,7 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     for (const auto& definition : context_.windows) {
       if (!definition.create_at_startup) continue;
       auto created = create_window(definition);
-      if (!created) fatal("Failed to setup app: " + created.error());
+      if (!created) stop_with_fatal_error("Failed to setup app: " + created.error());
       ShellWindow& w = **created;
       // Saved state is applied before the window is first shown.
       for (auto& facility : facilities_) facility->on_window_created(*w.window);
@@ -129,7 +124,7 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     }
     context_.assets.setup();
     if (auto status = setup_(shared_from_this()); !status)
-      fatal("Failed to setup app: error encountered during setup hook: " + status.error());
+      stop_with_fatal_error("Failed to setup app: error encountered during setup hook: " + status.error());
 
     if (!windows_.empty()) gtk_main();
 

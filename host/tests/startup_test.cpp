@@ -133,7 +133,8 @@ class StartupTest : public ::testing::Test {
 TEST_F(StartupTest, WithoutADisplayTheApplicationCannotBeBuilt) {
   Outcome o = run_program(env(/*with_display=*/false));
   EXPECT_EQ(o.status, 101);
-  EXPECT_TRUE(o.stderr_text.starts_with("error while running Lumivane: ")) << o.stderr_text;
+  EXPECT_TRUE(o.stderr_text.starts_with("fatal error on thread 'main': error while running Lumivane: "))
+      << o.stderr_text;
   EXPECT_FALSE(fs::exists(dir_ / "config" / "app.lumivane.desktop"));
 }
 
@@ -142,7 +143,7 @@ TEST_F(StartupTest, AFileWhereTheConfigurationFolderShouldBeStopsTheSetUp) {
   std::ofstream(folder) << "not a folder";
   Outcome o = run_program(env());
   EXPECT_EQ(o.status, 101);
-  const std::string prefix = "Failed to setup app: error encountered during setup hook: ";
+  const std::string prefix = "fatal error on thread 'main': Failed to setup app: error encountered during setup hook: ";
   EXPECT_EQ(o.stderr_text.find(prefix), 0u) << o.stderr_text;
   EXPECT_NE(o.stderr_text.find(folder.string()), std::string::npos) << o.stderr_text;
   // Nothing was saved in that run; the file is as it was.
@@ -157,7 +158,8 @@ TEST_F(StartupTest, WithNoWayToTheConfigurationFolderTheSetUpFailsWithUnknownPat
   e.erase("XDG_CONFIG_HOME");
   Outcome o = run_program(e);
   EXPECT_EQ(o.status, 101);
-  EXPECT_EQ(o.stderr_text, "Failed to setup app: error encountered during setup hook: unknown path\n");
+  EXPECT_EQ(o.stderr_text,
+            "fatal error on thread 'main': Failed to setup app: error encountered during setup hook: unknown path\n");
 }
 
 }  // namespace
