@@ -78,7 +78,7 @@ export async function expectAboveHud(display: Display, hud: string, id: string):
 
 /** Resolves once `id` holds the keyboard focus. */
 export async function whenFocused(display: Display, id: string): Promise<void> {
-  await waitFor('the dialog to take the keyboard', async () => (await xdotool(display, 'getactivewindow')).trim() === id);
+  await waitFor(`window ${id} to take the keyboard`, async () => (await xdotool(display, 'getactivewindow')).trim() === id);
 }
 
 // The colour chooser's layout under GTK's default theme, in its own pixels.

@@ -90,8 +90,9 @@ describe('the settings panel in the program', () => {
     await closed(desktop.display, dialog);
     await waitFor('the stored accent', async () => (await storedAccent()) === accent);
     expect(await shownAccent()).toBe(accent.toUpperCase());
-    // The panel stays open after the answer.
+    // The panel stays open after the answer, and the keyboard is the HUD's again.
     expect(await session.execute("return !!document.querySelector('.settings-overlay')")).toBe(true);
+    await whenFocused(desktop.display, hud);
   });
 
   // Along the bottom the chooser is taller than the HUD strip and, centred
@@ -117,5 +118,6 @@ describe('the settings panel in the program', () => {
     await closed(desktop.display, chooser);
     expect(await storedAccent()).toBe('#3366cc');
     expect(await shownAccent()).toBe('#3366CC');
+    await whenFocused(desktop.display, hud);
   });
 });
