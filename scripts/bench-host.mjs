@@ -188,11 +188,6 @@ const results = [];
 try {
   results.push(await measure('Lumivane (WebKitGTK)', homeEnv, '^Lumivane$', () =>
     spawn(program, [], { env: homeEnv, stdio: 'ignore' })));
-  // Without a GPU the web view's GL compositing runs in software; the
-  // same program without it, for comparison.
-  const plainEnv = { ...homeEnv, WEBKIT_DISABLE_COMPOSITING_MODE: '1' };
-  results.push(await measure('Lumivane, no compositing', plainEnv, '^Lumivane$', () =>
-    spawn(program, [], { env: plainEnv, stdio: 'ignore' })));
   results.push(await measure('chromium --app', homeEnv, 'Lumivane', () =>
     spawn('chromium', [`--app=${url}`, `--user-data-dir=${join(home, 'chromium')}`, '--no-sandbox', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync', '--window-size=1180,300'],

@@ -224,6 +224,9 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     webkit_settings_set_enable_javascript(settings.get(), TRUE);
     webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+    // The HUD repaints a small area every frame while the clock runs; without
+    // a GPU the compositor costs many times the page's own work.
+    webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
                                               "user-content-manager", content.get(), "settings", settings.get(),

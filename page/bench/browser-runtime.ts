@@ -98,7 +98,6 @@ async function textChangeCost(page: Page, server: PageServer, lines: number): Pr
     .catch(() => false);
   if (typing) {
     await editor.first().focus();
-    await page.keyboard.press('End');
   } else {
     await page.keyboard.press('Escape');
   }
@@ -110,7 +109,8 @@ async function textChangeCost(page: Page, server: PageServer, lines: number): Pr
           const t0 = performance.now();
           if (typed) {
             const area = document.activeElement as HTMLTextAreaElement;
-            area.setRangeText(i % 2 ? '\n' : 'x', area.value.length, area.value.length, 'end');
+            // A letter typed into the first label: one item changes.
+            area.setRangeText('x', 0, 0, 'end');
             area.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText' }));
           } else {
             window.dispatchEvent(new KeyboardEvent('keydown', { key: '+', code: 'Equal', bubbles: true, cancelable: true }));

@@ -122,14 +122,10 @@ describe('Space and Enter', () => {
     expect(await play.getAttribute('aria-label')).toBe('Start timeline');
   });
 
-  // The item editor is open exactly while `editingIndex` is set; with compact
-  // mode on, the page shows it as data-compact "false" (the full HUD). A
-  // listener added after the page's own tells whether Enter went on to the
-  // window.
-  async function compactWithEnterProbe(page: Page): Promise<void> {
+  // A listener added after the page's own tells whether Enter went on to
+  // the window's key handler.
+  async function openWithEnterProbe(page: Page): Promise<void> {
     await openWithAgenda(page, 'A 1m\nB 1m\nC 1m');
-    await page.keyboard.press('Control+Alt+c');
-    await expect.poll(() => page.locator('main').getAttribute('data-compact')).toBe('true');
     await page.evaluate(() => {
       const seen: string[] = [];
       (window as unknown as { enterSeen: string[] }).enterSeen = seen;
@@ -139,41 +135,47 @@ describe('Space and Enter', () => {
     });
   }
   const enterSeen = (page: Page) => page.evaluate(() => (window as unknown as { enterSeen: string[] }).enterSeen);
+  const editorLabel = (page: Page) => page.locator('.item-overlay input').first();
 
-  it('Enter on a segment selects it and opens the editor, without the window rule', async () => {
+  it('Enter on a segment selects it and opens the item editor on it, without the window rule', async () => {
     const { page } = session;
-    await compactWithEnterProbe(page);
+    await openWithEnterProbe(page);
     await page.locator('.timeline-segment').nth(2).focus();
     await page.keyboard.press('Enter');
-    await expect.poll(() => page.locator('main').getAttribute('data-compact')).toBe('false');
+    await expect.poll(() => editorLabel(page).inputValue()).toBe('C');
     expect((await selection(page)).selected).toBe(2);
     expect(await enterSeen(page)).toEqual([]);
-    // The editor counts as busy: S does not skip while it is open. The key
-    // handler reads the open editor once it is installed again after the
-    // render, which is after the next frame.
-    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0))));
-    await page.keyboard.press('s');
-    expect(await page.locator('.timeline-segment').first().getAttribute('data-state')).toBe('current');
     await page.keyboard.press('Escape');
-    await expect.poll(() => page.locator('main').getAttribute('data-compact')).toBe('true');
+    await expect.poll(() => page.locator('.item-overlay').count()).toBe(0);
+  });
+
+  it('a double click on a segment opens the item editor on it', async () => {
+    const { page } = session;
+    await openWithEnterProbe(page);
+    await page.locator('.timeline-segment').nth(1).dblclick();
+    await expect.poll(() => editorLabel(page).inputValue()).toBe('B');
+    await page.keyboard.press('Escape');
   });
 
   it('Enter on a segment while locked only selects it; Enter elsewhere reaches the window rule', async () => {
     const { page } = session;
-    await compactWithEnterProbe(page);
+    await openWithEnterProbe(page);
     await page.keyboard.press('Control+k');
     await expect.poll(() => page.locator('main').getAttribute('data-locked')).toBe('true');
     await page.locator('.timeline-segment').nth(1).focus();
     await page.keyboard.press('Enter');
     expect((await selection(page)).selected).toBe(1);
+    await page.locator('.timeline-segment').nth(1).dblclick();
     await page.waitForTimeout(100);
-    expect(await page.locator('main').getAttribute('data-compact')).toBe('true');
+    expect(await page.locator('.item-overlay').count()).toBe(0);
     expect(await enterSeen(page)).toEqual([]);
 
+    // Unlocked, with the focus off the timeline: the window's Enter opens the
+    // editor on the selection.
     await page.keyboard.press('Control+k');
     await page.keyboard.press('Escape');
     await page.keyboard.press('Enter');
-    await expect.poll(() => page.locator('main').getAttribute('data-compact')).toBe('false');
+    await expect.poll(() => editorLabel(page).inputValue()).toBe('B');
     expect(await enterSeen(page)).toHaveLength(1);
   });
 });

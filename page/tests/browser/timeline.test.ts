@@ -223,6 +223,13 @@ describe('the playhead', () => {
     expect(bottom.top).toBe('0px');
     await page.keyboard.press(' ');
     expect(await mark()).toMatchObject({ size: '10px 11px', clip: 'none', top: '0px' });
+    // The paused and stopped marks win over the side docks' marks too.
+    await page.keyboard.press('Alt+Shift+ArrowLeft');
+    await expect.poll(() => page.evaluate(() => document.documentElement.dataset.edge)).toBe('left');
+    expect(await mark()).toMatchObject({ size: '10px 11px', clip: 'none' });
+    await page.keyboard.press('Control+r');
+    await expect.poll(async () => (await mark()).size).toBe('10px 10px');
+    expect((await mark()).clip).toBe('none');
     await page.keyboard.press('Alt+Shift+ArrowUp');
   });
 });

@@ -192,22 +192,30 @@ export class Session {
     chmodSync(wrapper, 0o755);
     const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: 'ignore' });
     const base = `http://127.0.0.1:${port}`;
-    await waitFor('WebKitWebDriver', async () => (await fetch(`${base}/status`)).ok, 10_000);
+    const giveUp = async (error: unknown): Promise<never> => {
+      await stopProcess(driver);
+      rmSync(workDir, { recursive: true, force: true });
+      throw error;
+    };
+    await waitFor('WebKitWebDriver', async () => (await fetch(`${base}/status`)).ok, 10_000).catch(giveUp);
     const response = await fetch(`${base}/session`, {
       method: 'POST',
+      signal: AbortSignal.timeout(30_000),
       body: JSON.stringify({
         capabilities: {
           alwaysMatch: { 'webkitgtk:browserOptions': { binary: wrapper, args: ['--automation', ...args] } },
         },
       }),
-    });
+    }).catch(giveUp);
     const body = (await response.json()) as { value: { sessionId?: string; message?: string } };
-    if (!body.value.sessionId) {
-      await stopProcess(driver);
-      throw new WebDriverError(`no session: ${JSON.stringify(body.value)}`);
-    }
+    if (!body.value.sessionId) await giveUp(new WebDriverError(`no session: ${JSON.stringify(body.value)}`));
     const session = new Session(`${base}/session/${body.value.sessionId}`, driver, statusFile, workDir);
-    await session.waitForPage();
+    try {
+      await session.waitForPage();
+    } catch (error) {
+      await session.stop();
+      throw error;
+    }
     return session;
   }
 
