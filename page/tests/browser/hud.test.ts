@@ -125,8 +125,9 @@ describe('the HUD in a plain browser', () => {
     await page.keyboard.press('Space');
     await page.clock.fastForward(30_000);
     await page.keyboard.press('Alt+Shift+ArrowLeft');
-    await page.keyboard.press('Control+Alt+c');
+    // Before compact mode, which hides the top line with the close button.
     await page.getByRole('button', { name: 'Close Lumivane' }).click();
+    await page.keyboard.press('Control+Alt+c');
     await page.clock.runFor(500);
     await expect.poll(() => page.evaluate(() => document.documentElement.getAttribute('data-edge'))).toBe('left');
     expect(await page.locator('main.app-shell').getAttribute('data-compact')).toBe('true');

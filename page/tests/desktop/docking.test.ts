@@ -205,6 +205,17 @@ for (const scale of [1, 2]) {
       await settlesAt({ x: 0, y: 0, width: 1920, height: s(320) });
     });
 
+    it('lets the user shrink a compact strip to 80 x 60, a normal bar only to 280 x 180', async () => {
+      await dock({ edge: 'top', compactMode: true, resetDimensions: true });
+      await settlesAt({ x: 0, y: 0, width: 1920, height: s(76) });
+      await xdotool(desktop.display, 'windowsize', id, '40', '30');
+      await settlesAt({ x: 0, y: 0, width: 80, height: 60 });
+      await dock({ edge: 'top', resetDimensions: true });
+      await settlesAt({ x: 0, y: 0, width: 1920, height: s(240) });
+      await xdotool(desktop.display, 'windowsize', id, '40', '30');
+      await settlesAt({ x: 0, y: 0, width: 280, height: 180 });
+    });
+
     it('sets and clears the keep-above state without moving the window', async () => {
       await dock({ edge: 'bottom', resetDimensions: true });
       const box: Box = { x: 0, y: 1080 - s(240), width: 1920, height: s(240) };
