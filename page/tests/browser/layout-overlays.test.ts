@@ -88,6 +88,8 @@ describe('overlays and the prompt in a vertical dock', () => {
   it.each(['left', 'right'] as const)('%s dock: the prompt sits above the command strip, one column', async (edge) => {
     const page = await open({ edge }, { width: 400, height: 800 });
     await page.getByRole('button', { name: 'Start timeline' }).click();
+    // Let the clock's drivers start before the jump, or the jump is not counted.
+    await page.clock.runFor(500);
     await page.clock.fastForward(275_000);
     const prompt = page.locator('aside.time-prompt');
     await prompt.waitFor();

@@ -93,6 +93,8 @@ describe('remaining-time prompt', () => {
     await start();
     await page.clock.fastForward(270_000);
     await eventually(shown, 1);
+    // The dismissal timer starts in an effect after paint: let it run first.
+    await page.clock.runFor(200);
     await page.clock.fastForward(11_000);
     expect(await shown()).toBe(1);
     await page.clock.fastForward(1_500);
