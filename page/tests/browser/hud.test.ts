@@ -77,6 +77,9 @@ describe('the HUD in a plain browser', () => {
     await page.keyboard.press('Control+k');
     await expect.poll(() => text('.overall-time')).toBe('00:01 / 41m');
     await expect.poll(() => page.locator('.locked-label').count()).toBe(1);
+    // Storing is an effect after paint, which waits for time to move on.
+    await page.clock.runFor(500);
+    expect(JSON.parse((await storedValue(page, settingsKey)) ?? '{}').locked).toBe(true);
 
     await page.reload();
     await page.locator('main.app-shell').waitFor();

@@ -73,7 +73,8 @@ describe('remaining-time prompt', () => {
     await promptButton('+5').click();
     await eventually(shown, 0);
     await eventually(() => status().textContent(), 'Extended Welcome & context by 5 minutes');
-    expect(await page.evaluate(() => window.localStorage.getItem('lumivane.agenda'))).toBe(
+    await eventually(
+      () => page.evaluate(() => window.localStorage.getItem('lumivane.agenda')),
       'Welcome & context 10m\nDeep work 20m\nReview 10m\nWrap up 5m',
     );
 

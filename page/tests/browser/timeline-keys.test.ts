@@ -89,7 +89,7 @@ describe('selection and focus', () => {
     await page.keyboard.press('Meta+ArrowUp');
     await expect.poll(() => labels(page)).toEqual(['B', 'A', 'C']);
     await expect.poll(() => selection(page)).toEqual({ selected: 1, focused: 1 });
-    expect(await page.evaluate(() => localStorage.getItem('lumivane.agenda'))).toBe('B 2m\nA 1m\nC 3m');
+    await expect.poll(() => page.evaluate(() => localStorage.getItem('lumivane.agenda'))).toBe('B 2m\nA 1m\nC 3m');
   });
 
   it('+ on a focused segment lengthens that item; Backspace removes the selection and stays on the page', async () => {
