@@ -1,10 +1,13 @@
 // The windows the program opens over its HUD (confirmations, the colour
 // chooser), as the window manager lists and stacks them.
-import { properties, waitFor, xdotool, type Display } from './harness';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
+import { expect } from 'vitest';
+
+import { geometry, properties, waitFor, xdotool, type Display } from './harness';
 
 const run = promisify(execFile);
+const SCREEN = { width: 1920, height: 1080 }; // the harness's virtual display
 
 /** Managed windows, bottom to top, as decimal ids (xdotool's form). */
 export async function stacking(display: Display): Promise<string[]> {
@@ -53,4 +56,46 @@ export async function openDialogByClick(display: Display, owner: string, x: numb
       if (attempt === 3) throw error;
     }
   }
+}
+
+/** Checks that `id` is a modal dialog stacked above the kept-above HUD and wholly on screen. */
+export async function expectAboveHud(display: Display, hud: string, id: string): Promise<void> {
+  const props = await properties(display, id);
+  expect(props.get('_NET_WM_WINDOW_TYPE')).toContain('_NET_WM_WINDOW_TYPE_DIALOG');
+  expect(props.get('_NET_WM_STATE')).toContain('_NET_WM_STATE_MODAL');
+  expect(props.get('_NET_WM_STATE')).toContain('_NET_WM_STATE_ABOVE');
+  expect((await properties(display, hud)).get('_NET_WM_STATE')).toContain('_NET_WM_STATE_ABOVE');
+  const order = await stacking(display);
+  expect(order.indexOf(id)).toBeGreaterThan(order.indexOf(hud));
+  const [left, right, top, bottom] = (props.get('_NET_FRAME_EXTENTS') ?? '0, 0, 0, 0').split(',').map(Number);
+  const g = await geometry(display, id);
+  expect(g.mapped).toBe(true);
+  expect(g.x - left).toBeGreaterThanOrEqual(0);
+  expect(g.y - top).toBeGreaterThanOrEqual(0);
+  expect(g.x + g.width + right).toBeLessThanOrEqual(SCREEN.width);
+  expect(g.y + g.height + bottom).toBeLessThanOrEqual(SCREEN.height);
+}
+
+/** Resolves once `id` holds the keyboard focus. */
+export async function whenFocused(display: Display, id: string): Promise<void> {
+  await waitFor(`window ${id} to take the keyboard`, async () => (await xdotool(display, 'getactivewindow')).trim() === id);
+}
+
+// The colour chooser's layout under GTK's default theme, in its own pixels.
+const FIRST_SWATCH = { x: 36, y: 28, colour: '#99c1f1' };
+const CUSTOM_BUTTON = { x: 36, y: 237 };
+const EDITOR_ENTRY = { x: 288, y: 28 };
+
+/** Picks the palette's first swatch; resolves with its colour. */
+export async function pickFirstSwatch(display: Display, chooser: string): Promise<string> {
+  await clickAt(display, chooser, FIRST_SWATCH.x, FIRST_SWATCH.y);
+  return FIRST_SWATCH.colour;
+}
+
+/** Opens the custom colour editor and enters `hex` in its entry. */
+export async function typeCustomColour(display: Display, chooser: string, hex: string): Promise<void> {
+  await clickAt(display, chooser, CUSTOM_BUTTON.x, CUSTOM_BUTTON.y);
+  await xdotool(display, 'mousemove', '--window', chooser, String(EDITOR_ENTRY.x), String(EDITOR_ENTRY.y), 'click', '--repeat', '3', '1');
+  await xdotool(display, 'type', hex);
+  await xdotool(display, 'key', 'Return');
 }

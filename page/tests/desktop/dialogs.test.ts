@@ -3,10 +3,17 @@
 // window), on screen, and answering the page while they are open.
 import { describe, expect, it } from 'vitest';
 
-import { Session, geometry, properties, useProgram, waitFor, xdotool, type Desktop } from './harness';
-import { clickAt, closed, dialogOf, openDialogByClick, stacking } from './dialogWindows';
-
-const SCREEN = { width: 1920, height: 1080 };
+import { Session, useProgram, waitFor, xdotool, type Desktop } from './harness';
+import {
+  closed,
+  dialogOf,
+  expectAboveHud,
+  openDialogByClick,
+  pickFirstSwatch,
+  stacking,
+  typeCustomColour,
+  whenFocused,
+} from './dialogWindows';
 
 describe('dialogs over the HUD', () => {
   let desktop: Desktop & { stop(): Promise<void> };
@@ -14,28 +21,6 @@ describe('dialogs over the HUD', () => {
   let hud: string;
 
   useProgram((running) => ({ desktop, session, id: hud } = running));
-
-  /** Checks that `id` is a modal dialog stacked above the HUD and wholly on screen. */
-  async function expectAboveHud(id: string): Promise<void> {
-    const props = await properties(desktop.display, id);
-    expect(props.get('_NET_WM_WINDOW_TYPE')).toContain('_NET_WM_WINDOW_TYPE_DIALOG');
-    expect(props.get('_NET_WM_STATE')).toContain('_NET_WM_STATE_MODAL');
-    expect(props.get('_NET_WM_STATE')).toContain('_NET_WM_STATE_ABOVE');
-    expect((await properties(desktop.display, hud)).get('_NET_WM_STATE')).toContain('_NET_WM_STATE_ABOVE');
-    const order = await stacking(desktop.display);
-    expect(order.indexOf(id)).toBeGreaterThan(order.indexOf(hud));
-    const [left, right, top, bottom] = (props.get('_NET_FRAME_EXTENTS') ?? '0, 0, 0, 0').split(',').map(Number);
-    const g = await geometry(desktop.display, id);
-    expect(g.mapped).toBe(true);
-    expect(g.x - left).toBeGreaterThanOrEqual(0);
-    expect(g.y - top).toBeGreaterThanOrEqual(0);
-    expect(g.x + g.width + right).toBeLessThanOrEqual(SCREEN.width);
-    expect(g.y + g.height + bottom).toBeLessThanOrEqual(SCREEN.height);
-  }
-
-  async function whenFocused(id: string): Promise<void> {
-    await waitFor('the dialog to take the keyboard', async () => (await xdotool(desktop.display, 'getactivewindow')).trim() === id);
-  }
 
   it.each([
     ['Return', true],
@@ -47,10 +32,10 @@ describe('dialogs over the HUD', () => {
       question,
     );
     const dialog = await dialogOf(desktop.display, hud);
-    await expectAboveHud(dialog);
+    await expectAboveHud(desktop.display, hud, dialog);
     // The driver reads the open request that this window answers.
     expect(await session.alertText()).toBe(question);
-    await whenFocused(dialog);
+    await whenFocused(desktop.display, dialog);
     await xdotool(desktop.display, 'key', key);
     await closed(desktop.display, dialog);
     expect(await waitFor('the answer', () => session.execute<unknown>("return window.__answer !== 'pending' && { a: window.__answer }"))).toEqual({ a: answer });
@@ -71,22 +56,17 @@ describe('dialogs over the HUD', () => {
     const picked = () => session.execute<string[]>('return window.__picked');
     const chooser = await openDialogByClick(desktop.display, hud, box.x, box.y);
     // Taller than the HUD strip along the top edge, yet wholly on screen.
-    await expectAboveHud(chooser);
+    await expectAboveHud(desktop.display, hud, chooser);
 
-    // A swatch: the first of the palette (Adwaita's layout).
-    await clickAt(desktop.display, chooser, 36, 28);
-    await waitFor('the swatch colour in the field', async () => (await picked()).includes('#99c1f1'));
+    const swatch = await pickFirstSwatch(desktop.display, chooser);
+    await waitFor('the swatch colour in the field', async () => (await picked()).at(-1) === swatch);
     expect(await stacking(desktop.display)).toContain(chooser);
 
-    // A custom colour typed into the editor's entry.
-    await clickAt(desktop.display, chooser, 36, 237);
-    await xdotool(desktop.display, 'mousemove', '--window', chooser, '288', '28', 'click', '--repeat', '3', '1');
-    await xdotool(desktop.display, 'type', '#3366cc');
-    await xdotool(desktop.display, 'key', 'Return');
+    await typeCustomColour(desktop.display, chooser, '#3366cc');
     await waitFor('the typed colour in the field', async () => (await picked()).at(-1) === '#3366cc');
     expect(await stacking(desktop.display)).toContain(chooser);
 
-    await whenFocused(chooser);
+    await whenFocused(desktop.display, chooser);
     await xdotool(desktop.display, 'key', 'Escape');
     await closed(desktop.display, chooser);
     expect(await session.execute('return window.__colourInput.value')).toBe('#3366cc');

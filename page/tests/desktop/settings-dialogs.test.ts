@@ -1,0 +1,123 @@
+// The settings panel's two platform dialogs in the program: the question
+// before "Reset all settings" and the accent colour chooser.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+import { Session, findWindow, geometry, startDesktop, waitFor, xdotool, type Desktop, type Geometry } from './harness';
+import {
+  closed,
+  expectAboveHud,
+  openDialogByClick,
+  pickFirstSwatch,
+  stacking,
+  typeCustomColour,
+  whenFocused,
+} from './dialogWindows';
+
+const QUESTION = 'Reset every Lumivane setting to its default value? Your agenda will be kept.';
+const DEFAULT_ACCENT = '#d8f26b';
+
+type Edge = 'top' | 'bottom' | 'right';
+const docked: Record<Edge, (g: Geometry) => boolean> = {
+  top: (g) => g.y === 0 && g.width === 1920,
+  bottom: (g) => g.y + g.height === 1080 && g.width === 1920,
+  right: (g) => g.x + g.width === 1920 && g.height === 1080,
+};
+
+describe('the settings panel in the program', () => {
+  let desktop: Desktop & { stop(): Promise<void> };
+  let session: Session;
+  let hud: string;
+
+  beforeAll(async () => {
+    desktop = await startDesktop();
+    session = await Session.start(desktop.env);
+    hud = await findWindow(desktop.display);
+  });
+  afterAll(async () => {
+    await session?.stop();
+    await desktop?.stop();
+  });
+
+  const storedAccent = () =>
+    session.execute<string | undefined>("return JSON.parse(localStorage.getItem('lumivane.settings') || '{}').accentColor");
+  const shownAccent = () =>
+    session.execute<string | undefined>("return document.querySelector('.color-control code')?.textContent");
+
+  /** Starts from a stored accent other than the default, with the HUD docked at `edge`. */
+  async function storeAccent(accent: string, edge: Edge = 'top'): Promise<void> {
+    await session.execute(
+      `const stored = JSON.parse(localStorage.getItem('lumivane.settings') || '{}');
+       localStorage.setItem('lumivane.settings', JSON.stringify({ ...stored, accentColor: arguments[0], edge: arguments[1] }));`,
+      accent,
+      edge,
+    );
+    await session.reload();
+    expect(await storedAccent()).toBe(accent);
+    await waitFor(`the HUD docked at the ${edge}`, async () => docked[edge](await geometry(desktop.display, hud)), 10_000);
+  }
+
+  /** Opens the panel with Ctrl+, as the user would. */
+  async function openSettings(): Promise<void> {
+    await waitFor('the settings panel', async () => {
+      if (await session.execute<boolean>("return !!document.querySelector('.settings-overlay')")) return true;
+      await xdotool(desktop.display, 'key', '--clearmodifiers', 'ctrl+comma');
+      return false;
+    }, 15_000, 500);
+  }
+
+  /** The centre of the element, scrolled into the panel's view, in the HUD window's pixels. */
+  const centre = (selector: string) =>
+    session.execute<{ x: number; y: number }>(
+      `const element = document.querySelector(arguments[0]);
+       element.scrollIntoView({ block: 'center' });
+       const r = element.getBoundingClientRect();
+       return { x: (r.left + r.width / 2) * devicePixelRatio, y: (r.top + r.height / 2) * devicePixelRatio };`,
+      selector,
+    );
+
+  it.each([
+    ['Escape', 'declined: nothing changes', '#123456'],
+    ['Return', 'confirmed: the settings are reset', DEFAULT_ACCENT],
+  ])('"Reset all settings" asks in a dialog over the HUD; %s (%s)', async (key, _outcome, accent) => {
+    await storeAccent('#123456');
+    await openSettings();
+    const button = await centre('.reset-all-button');
+    const dialog = await openDialogByClick(desktop.display, hud, button.x, button.y);
+    await expectAboveHud(desktop.display, hud, dialog);
+    expect(await session.alertText()).toBe(QUESTION);
+    await whenFocused(desktop.display, dialog);
+    await xdotool(desktop.display, 'key', key);
+    await closed(desktop.display, dialog);
+    await waitFor('the stored accent', async () => (await storedAccent()) === accent);
+    expect(await shownAccent()).toBe(accent.toUpperCase());
+    // The panel stays open after the answer, and the keyboard is the HUD's again.
+    expect(await session.execute("return !!document.querySelector('.settings-overlay')")).toBe(true);
+    await whenFocused(desktop.display, hud);
+  });
+
+  // Along the bottom the chooser is taller than the HUD strip and, centred
+  // on it, would run off the screen.
+  it.each<Edge>(['top', 'bottom', 'right'])('the accent colour chooser opens over the HUD docked at the %s and stores each colour while open', async (edge) => {
+    await storeAccent('#123456', edge);
+    await openSettings();
+    const field = await centre('input[aria-label="Accent color"]');
+    const chooser = await openDialogByClick(desktop.display, hud, field.x, field.y);
+    await expectAboveHud(desktop.display, hud, chooser);
+
+    const swatch = await pickFirstSwatch(desktop.display, chooser);
+    await waitFor('the swatch colour stored', async () => (await storedAccent()) === swatch);
+    expect(await shownAccent()).toBe(swatch.toUpperCase());
+    expect(await stacking(desktop.display)).toContain(chooser);
+
+    await typeCustomColour(desktop.display, chooser, '#3366cc');
+    await waitFor('the typed colour stored', async () => (await storedAccent()) === '#3366cc');
+    expect(await stacking(desktop.display)).toContain(chooser);
+
+    await whenFocused(desktop.display, chooser);
+    await xdotool(desktop.display, 'key', 'Escape');
+    await closed(desktop.display, chooser);
+    expect(await storedAccent()).toBe('#3366cc');
+    expect(await shownAccent()).toBe('#3366CC');
+    await whenFocused(desktop.display, hud);
+  });
+});
