@@ -1,16 +1,13 @@
-import { afterEach, describe, expect, test, vi } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { parseAgenda } from '../engine/agenda.ts';
 import { formatDuration } from '../engine/duration.ts';
 import { sumDurations } from '../engine/position.ts';
 import { defaultAgendaText } from '../engine/storage.ts';
 import { AgendaEditor } from './AgendaEditor.tsx';
-import { click, find, mount, typeInto, type Mounted } from './overlayTestDom.ts';
+import { click, find, mount, unmountAfterEach, typeInto, type Mounted } from './overlayTestDom.ts';
 
 let mounted: Mounted | undefined;
-afterEach(() => {
-  mounted?.unmount();
-  mounted = undefined;
-});
+unmountAfterEach();
 
 /** The editor as the shell feeds it: count and total derived from the text. */
 function editorFor(text: string, onChange = vi.fn(), onClose = vi.fn()) {

@@ -1,18 +1,12 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import type { DockEdge } from '../engine/storage.ts';
 import { CompactClocks, CompactWindowControls, type CompactClocksProps } from './CompactStrip.tsx';
+import { useRenderTarget } from './overlayTestDom.ts';
 
 let host: HTMLElement;
-beforeEach(() => {
-  host = document.createElement('div');
-  document.body.append(host);
-});
-afterEach(() => {
-  render(null, host);
-  host.remove();
-});
+useRenderTarget((element) => (host = element));
 
 function showClocks(props: Partial<CompactClocksProps> & { showElapsed?: boolean; showRemaining?: boolean }) {
   const { showElapsed = false, showRemaining = false, ...rest } = props;

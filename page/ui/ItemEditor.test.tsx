@@ -1,13 +1,10 @@
-import { afterEach, describe, expect, test, vi } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { parseAgenda, type AgendaItem } from '../engine/agenda.ts';
 import { ItemEditor, itemEditorKey } from './ItemEditor.tsx';
-import { click, find, mount, submit, typeInto, type Mounted } from './overlayTestDom.ts';
+import { click, find, mount, unmountAfterEach, submit, typeInto, type Mounted } from './overlayTestDom.ts';
 
 let mounted: Mounted | undefined;
-afterEach(() => {
-  mounted?.unmount();
-  mounted = undefined;
-});
+unmountAfterEach();
 
 const item = (label: string, durationSeconds: number): AgendaItem => ({ id: `item-0-${label}`, label, durationSeconds });
 

@@ -2,13 +2,12 @@ import { useState } from 'preact/hooks';
 import { afterEach, describe, expect, test, vi, type Mock } from 'vitest';
 import { defaultSettings, type HudSettings } from '../engine/storage.ts';
 import { BellIcon, LockIcon, UnlockIcon } from './icons.tsx';
-import { choose, click, find, mount, typeInto, type Mounted } from './overlayTestDom.ts';
+import { choose, click, find, mount, typeInto, unmountAfterEach, type Mounted } from './overlayTestDom.ts';
 import { SettingsPanel } from './SettingsPanel.tsx';
 
 let mounted: Mounted | undefined;
+unmountAfterEach();
 afterEach(() => {
-  mounted?.unmount();
-  mounted = undefined;
   vi.restoreAllMocks();
 });
 

@@ -1,17 +1,11 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { TimePrompt, extendChoices, promptCountdownText } from './TimePrompt.tsx';
+import { useRenderTarget } from './overlayTestDom.ts';
 
 let host: HTMLElement;
-beforeEach(() => {
-  host = document.createElement('div');
-  document.body.append(host);
-});
-afterEach(() => {
-  render(null, host);
-  host.remove();
-});
+useRenderTarget((element) => (host = element));
 
 function show(secondsRemaining = 30) {
   const handlers = { onExtend: vi.fn(), onSkip: vi.fn(), onDismiss: vi.fn() };

@@ -1,10 +1,11 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { parseAgenda, type AgendaItem } from '../engine/agenda.ts';
 import { positionAt } from '../engine/position.ts';
 import type { PlaybackState } from './Playhead.tsx';
 import { pastSegmentOpacity, resyncKeyOf, Timeline, truncateLabel, type TimelineProps } from './Timeline.tsx';
+import { useRenderTarget } from './overlayTestDom.ts';
 
 const timed = (...seconds: number[]) => seconds.map((durationSeconds) => ({ durationSeconds }));
 
@@ -70,16 +71,7 @@ describe('resyncKeyOf', () => {
 // --- The view --------------------------------------------------------------
 
 let root: HTMLDivElement;
-
-beforeEach(() => {
-  root = document.createElement('div');
-  document.body.append(root);
-});
-
-afterEach(() => {
-  render(null, root);
-  root.remove();
-});
+useRenderTarget((element) => (root = element));
 
 function show(text: string, elapsed: number, overrides: Partial<TimelineProps> = {}) {
   const items = parseAgenda(text);

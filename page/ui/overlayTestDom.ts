@@ -1,6 +1,7 @@
-// DOM helpers for the overlay components' unit tests (jsdom).
+// DOM helpers for the components' unit tests (jsdom).
 import { render, type ComponentChild } from 'preact';
 import { act } from 'preact/test-utils';
+import { afterEach, beforeEach } from 'vitest';
 
 export interface Mounted {
   root: HTMLElement;
@@ -8,18 +9,49 @@ export interface Mounted {
   unmount(): void;
 }
 
+const live = new Set<Mounted>();
+
 export function mount(node: ComponentChild): Mounted {
   const root = document.createElement('div');
   document.body.append(root);
   act(() => render(node, root));
-  return {
+  const mounted: Mounted = {
     root,
     rerender: (next) => act(() => render(next, root)),
     unmount: () => {
+      live.delete(mounted);
       act(() => render(null, root));
       root.remove();
     },
   };
+  live.add(mounted);
+  return mounted;
+}
+
+/** Unmounts, after each test, whatever that test mounted and left in place. */
+export function unmountAfterEach(): void {
+  afterEach(() => {
+    for (const mounted of [...live]) mounted.unmount();
+  });
+}
+
+/**
+ * Hands each test a fresh element in the document to render into; after the
+ * test its tree is unmounted and the element removed.
+ */
+export function useRenderTarget(receive: (element: HTMLDivElement) => void): void {
+  let element: HTMLDivElement | undefined;
+  beforeEach(() => {
+    element = document.createElement('div');
+    document.body.append(element);
+    receive(element);
+  });
+  afterEach(() => {
+    if (!element) return;
+    render(null, element);
+    element.remove();
+    element = undefined;
+  });
 }
 
 /** Replaces a field's whole text as one keystroke would, then fires input. */

@@ -1,17 +1,10 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { openBrowser, openHud, servePage, type BrowserSession, type PageServer } from './harness.ts';
+import { describe, expect, it } from 'vitest';
+import { openHud, useSharedBrowser, type BrowserSession, type PageServer } from './harness.ts';
 
 describe('page boot in a plain browser', () => {
   let server: PageServer;
   let session: BrowserSession;
-  beforeAll(async () => {
-    server = await servePage();
-    session = await openBrowser();
-  });
-  afterAll(async () => {
-    await session?.close();
-    await server?.close();
-  });
+  useSharedBrowser((shared) => ({ server, session } = shared));
 
   it('mounts the shell into #root without script errors', async () => {
     const errors: string[] = [];

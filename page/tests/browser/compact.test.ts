@@ -1,23 +1,16 @@
 // The compact strip in the built page: its clocks, the cut labels, the full
 // HUD while an overlay is open, and the dock and exit buttons.
 import type { Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
+import { afterEach, describe, expect, test } from 'vitest';
 import type { HudSettings } from '../../engine/storage.ts';
-import { openBrowser, servePage, type BrowserSession, type PageServer } from './harness.ts';
+import { openBrowser, seedStorage, useSharedBrowser, type BrowserSession, type PageServer } from './harness.ts';
 
 let server: PageServer;
 let session: BrowserSession;
 let page: Page;
 const bootTime = Date.UTC(2026, 0, 5, 9, 0, 0);
 
-beforeAll(async () => {
-  server = await servePage();
-  session = await openBrowser();
-});
-afterAll(async () => {
-  await session?.close();
-  await server?.close();
-});
+useSharedBrowser((shared) => ({ server, session } = shared));
 // The fake clock belongs to the whole browser context, so a test that
 // controls time gets a browser of its own.
 let ownSession: BrowserSession | undefined;
@@ -37,14 +30,7 @@ interface Boot {
 async function boot({ settings = {}, agenda, clock = false }: Boot = {}): Promise<Page> {
   if (clock) ownSession = await openBrowser();
   page = await (ownSession ?? session).context.newPage();
-  await page.addInitScript(
-    ([stored, text]) => {
-      window.localStorage.clear();
-      window.localStorage.setItem('lumivane.settings', JSON.stringify(stored));
-      if (text !== null) window.localStorage.setItem('lumivane.agenda', text);
-    },
-    [settings, agenda ?? null] as const,
-  );
+  await seedStorage(page, settings, agenda);
   if (clock) await page.clock.install({ time: bootTime });
   await page.goto(server.url);
   await page.locator('main.app-shell').waitFor();

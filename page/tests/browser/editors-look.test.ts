@@ -1,25 +1,14 @@
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { DEFAULT_VIEWPORT, openBrowser, openHud, servePage, type BrowserSession, type PageServer } from './harness.ts';
+import { beforeEach, describe, expect, it } from 'vitest';
+import { DEFAULT_VIEWPORT, openCleanHud, useSharedBrowser, type PageServer } from './harness.ts';
 
 let server: PageServer;
-let session: BrowserSession;
 let page: Page;
 
-beforeAll(async () => {
-  server = await servePage();
-  session = await openBrowser();
-  page = session.page;
-});
-afterAll(async () => {
-  await session?.close();
-  await server?.close();
-});
+useSharedBrowser((shared) => ({ server, page } = shared));
 beforeEach(async () => {
   await page.setViewportSize(DEFAULT_VIEWPORT);
-  await openHud(page, server);
-  await page.evaluate(() => window.localStorage.clear());
-  await openHud(page, server);
+  await openCleanHud(page, server);
 });
 
 const style = (selector: string, property: string, pseudo?: string) =>

@@ -2,11 +2,12 @@
 // server on a free localhost port that records every request path, and a
 // headless Chromium with a fresh profile per session, so each session starts
 // with empty local storage.
-import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
+import { afterAll, beforeAll } from 'vitest';
 
 export const ROOT = resolve(import.meta.dirname, '../../..');
 export const PAGE_DIST = join(ROOT, 'page/dist');
@@ -120,4 +121,63 @@ export async function openHud(page: Page, server: PageServer): Promise<void> {
 /** The parsed value stored under a local storage key, or null. */
 export async function storedValue(page: Page, key: string): Promise<string | null> {
   return page.evaluate((k) => window.localStorage.getItem(k), key);
+}
+
+/** Loads the HUD, empties its local storage and loads it again on defaults. */
+export async function openCleanHud(page: Page, server: PageServer): Promise<void> {
+  await openHud(page, server);
+  await page.evaluate(() => window.localStorage.clear());
+  await openHud(page, server);
+}
+
+/** Makes every document the tab loads start on exactly these stored settings and agenda. */
+export async function seedStorage(page: Page, settings: object, agenda: string | null = null): Promise<void> {
+  await page.addInitScript(
+    ([stored, text]) => {
+      window.localStorage.clear();
+      window.localStorage.setItem('lumivane.settings', JSON.stringify(stored));
+      if (text !== null) window.localStorage.setItem('lumivane.agenda', text);
+    },
+    [settings, agenda] as const,
+  );
+}
+
+export interface SharedOptions extends SessionOptions {
+  /** Creates the screenshot folder first. */
+  screenshots?: boolean;
+}
+
+/** One page server for all tests of the enclosing block, closed after them. */
+export function useSharedServer(receive: (server: PageServer) => void, options: SharedOptions = {}): void {
+  let server: PageServer | undefined;
+  beforeAll(async () => {
+    if (options.screenshots) mkdirSync(SCREENSHOT_DIR, { recursive: true });
+    server = await servePage();
+    receive(server);
+  });
+  afterAll(async () => {
+    await server?.close();
+  });
+}
+
+export interface SharedBrowser {
+  server: PageServer;
+  session: BrowserSession;
+  page: Page;
+}
+
+/** One page server and one browser for all tests of the enclosing block. */
+export function useSharedBrowser(receive: (shared: SharedBrowser) => void, options: SharedOptions = {}): void {
+  let session: BrowserSession | undefined;
+  let server: PageServer | undefined;
+  beforeAll(async () => {
+    if (options.screenshots) mkdirSync(SCREENSHOT_DIR, { recursive: true });
+    server = await servePage();
+    session = await openBrowser(options);
+    receive({ server, session, page: session.page });
+  });
+  afterAll(async () => {
+    await session?.close();
+    await server?.close();
+  });
 }

@@ -1,5 +1,5 @@
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { openBrowser, openHud, servePage, storedValue, type BrowserSession, type PageServer } from './harness.ts';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { openBrowser, openHud, storedValue, useSharedServer, type BrowserSession, type PageServer } from './harness.ts';
 
 const agendaKey = 'lumivane.agenda';
 const settingsKey = 'lumivane.settings';
@@ -7,12 +7,7 @@ const shellChunk = /^\/assets\/(commands|events|window)-[A-Za-z0-9_-]{8}\.js$/;
 
 let server: PageServer;
 let session: BrowserSession;
-beforeAll(async () => {
-  server = await servePage();
-});
-afterAll(async () => {
-  await server?.close();
-});
+useSharedServer((shared) => (server = shared));
 beforeEach(async () => {
   session = await openBrowser();
   // Time stands still unless a test moves it.

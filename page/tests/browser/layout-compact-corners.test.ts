@@ -1,8 +1,7 @@
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { SCREENSHOT_DIR, openBrowser, openHud, servePage, type BrowserSession, type PageServer } from './harness.ts';
+import { describe, expect, it } from 'vitest';
+import { SCREENSHOT_DIR, openHud, useSharedBrowser, type BrowserSession, type PageServer } from './harness.ts';
 
 // The compact strip's clocks and dock buttons in the corners of each strip,
 // and how the buttons show on hover and on keyboard focus.
@@ -18,16 +17,7 @@ const STRIPS: Record<Edge, { width: number; height: number }> = {
 let server: PageServer;
 let session: BrowserSession;
 
-beforeAll(async () => {
-  mkdirSync(SCREENSHOT_DIR, { recursive: true });
-  server = await servePage();
-  session = await openBrowser();
-});
-
-afterAll(async () => {
-  await session?.close();
-  await server?.close();
-});
+useSharedBrowser((shared) => ({ server, session } = shared), { screenshots: true });
 
 async function openStrip(page: Page, edge: Edge, extra: Record<string, unknown> = {}): Promise<void> {
   await page.setViewportSize(STRIPS[edge]);

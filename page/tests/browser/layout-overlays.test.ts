@@ -1,8 +1,7 @@
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { afterEach, beforeAll, afterAll, describe, expect, it } from 'vitest';
-import { SCREENSHOT_DIR, openBrowser, openHud, servePage, type BrowserSession, type PageServer } from './harness.ts';
+import { afterEach, describe, expect, it } from 'vitest';
+import { SCREENSHOT_DIR, openBrowser, openHud, useSharedServer, type BrowserSession, type PageServer } from './harness.ts';
 
 // The overlays and the prompt in the left and right docks, and the settings
 // and shortcut grids at every width.
@@ -10,18 +9,11 @@ import { SCREENSHOT_DIR, openBrowser, openHud, servePage, type BrowserSession, t
 let server: PageServer;
 let session: BrowserSession | undefined;
 
-beforeAll(async () => {
-  mkdirSync(SCREENSHOT_DIR, { recursive: true });
-  server = await servePage();
-});
+useSharedServer((shared) => (server = shared), { screenshots: true });
 
 afterEach(async () => {
   await session?.close();
   session = undefined;
-});
-
-afterAll(async () => {
-  await server?.close();
 });
 
 async function open(settings: Record<string, unknown>, viewport: { width: number; height: number }): Promise<Page> {

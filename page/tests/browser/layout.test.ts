@@ -1,8 +1,7 @@
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { SCREENSHOT_DIR, openBrowser, openHud, servePage, type BrowserSession, type PageServer } from './harness.ts';
+import { describe, expect, it } from 'vitest';
+import { SCREENSHOT_DIR, openHud, useSharedBrowser, type BrowserSession, type PageServer } from './harness.ts';
 
 // Geometry of the per-edge layouts read back from the rendered page. The
 // default agenda (5m, 20m, 10m, 5m) gives shares of 12.5, 50, 25 and 12.5 %.
@@ -31,16 +30,7 @@ const VIEWPORTS: Record<'normal' | 'compact', Record<Edge, { width: number; heig
 let server: PageServer;
 let session: BrowserSession;
 
-beforeAll(async () => {
-  mkdirSync(SCREENSHOT_DIR, { recursive: true });
-  server = await servePage();
-  session = await openBrowser();
-});
-
-afterAll(async () => {
-  await session?.close();
-  await server?.close();
-});
+useSharedBrowser((shared) => ({ server, session } = shared), { screenshots: true });
 
 /** Loads the HUD with the given settings stored beforehand. */
 async function openLayout(

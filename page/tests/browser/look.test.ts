@@ -1,12 +1,10 @@
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import {
   DEFAULT_VIEWPORT,
   SCREENSHOT_DIR,
-  openBrowser,
   openHud,
-  servePage,
+  useSharedBrowser,
   type BrowserSession,
   type PageServer,
 } from './harness.ts';
@@ -16,15 +14,7 @@ import {
 describe('the HUD at its default window size', () => {
   let server: PageServer;
   let session: BrowserSession;
-  beforeAll(async () => {
-    mkdirSync(SCREENSHOT_DIR, { recursive: true });
-    server = await servePage();
-    session = await openBrowser({ viewport: DEFAULT_VIEWPORT });
-  });
-  afterAll(async () => {
-    await session?.close();
-    await server?.close();
-  });
+  useSharedBrowser((shared) => ({ server, session } = shared), { screenshots: true, viewport: DEFAULT_VIEWPORT });
 
   it('paints the panel inside the transparent page, stopped and running', async () => {
     const { page } = session;

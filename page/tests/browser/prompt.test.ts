@@ -2,20 +2,15 @@
 // the test's control: it opens at the threshold, its buttons extend and skip,
 // it closes by itself and stays away in compact mode.
 import type { Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
+import { afterEach, describe, expect, test } from 'vitest';
 import type { HudSettings } from '../../engine/storage.ts';
-import { openBrowser, servePage, type BrowserSession, type PageServer } from './harness.ts';
+import { openBrowser, seedStorage, useSharedServer, type BrowserSession, type PageServer } from './harness.ts';
 
 let server: PageServer;
 let session: BrowserSession | undefined;
 let page: Page;
 
-beforeAll(async () => {
-  server = await servePage();
-});
-afterAll(async () => {
-  await server?.close();
-});
+useSharedServer((shared) => (server = shared));
 afterEach(async () => {
   await session?.close();
   session = undefined;
@@ -28,14 +23,7 @@ afterEach(async () => {
 async function start(settings: Partial<HudSettings> = {}, agenda?: string): Promise<void> {
   session = await openBrowser();
   page = session.page;
-  await page.addInitScript(
-    ([stored, text]) => {
-      window.localStorage.clear();
-      window.localStorage.setItem('lumivane.settings', JSON.stringify(stored));
-      if (text !== null) window.localStorage.setItem('lumivane.agenda', text);
-    },
-    [settings, agenda ?? null] as const,
-  );
+  await seedStorage(page, settings, agenda);
   await page.clock.install();
   await page.goto(server.url);
   await page.locator('main.app-shell').waitFor();

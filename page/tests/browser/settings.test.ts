@@ -1,28 +1,15 @@
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Dialog, Page } from 'playwright-core';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 import { defaultSettings, settingsStorageKey, settingsVersion } from '../../engine/storage.ts';
-import { openBrowser, openHud, SCREENSHOT_DIR, servePage, storedValue, type BrowserSession, type PageServer } from './harness.ts';
+import { openCleanHud, SCREENSHOT_DIR, storedValue, useSharedBrowser, type PageServer } from './harness.ts';
 
 let server: PageServer;
-let session: BrowserSession;
 let page: Page;
 
-beforeAll(async () => {
-  mkdirSync(SCREENSHOT_DIR, { recursive: true });
-  server = await servePage();
-  session = await openBrowser();
-  page = session.page;
-});
-afterAll(async () => {
-  await session?.close();
-  await server?.close();
-});
+useSharedBrowser((shared) => ({ server, page } = shared), { screenshots: true });
 beforeEach(async () => {
-  await openHud(page, server);
-  await page.evaluate(() => window.localStorage.clear());
-  await openHud(page, server);
+  await openCleanHud(page, server);
   await page.getByRole('button', { name: 'Open settings' }).click();
   await page.locator('.settings-overlay').waitFor();
 });

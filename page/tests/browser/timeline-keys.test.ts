@@ -1,6 +1,6 @@
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { openBrowser, openHud, servePage, type BrowserSession, type PageServer } from './harness.ts';
+import { describe, expect, it } from 'vitest';
+import { openHud, useSharedBrowser, type BrowserSession, type PageServer } from './harness.ts';
 
 // The page's keys in the built page: selection and focus on the timeline,
 // the play button's Space, and Enter on a segment.
@@ -8,15 +8,7 @@ import { openBrowser, openHud, servePage, type BrowserSession, type PageServer }
 let server: PageServer;
 let session: BrowserSession;
 
-beforeAll(async () => {
-  server = await servePage();
-  session = await openBrowser();
-});
-
-afterAll(async () => {
-  await session?.close();
-  await server?.close();
-});
+useSharedBrowser((shared) => ({ server, session } = shared));
 
 async function openWithAgenda(page: Page, text: string): Promise<void> {
   await openHud(page, server);

@@ -11,6 +11,7 @@ import {
   findWindow,
   freshHome,
   geometry,
+  removeFolder,
   sleep,
   startDirect,
   startDisplay,
@@ -18,19 +19,6 @@ import {
   type Display,
   type Home,
 } from './harness';
-
-// Removes a folder that helper processes may still be writing into.
-async function removeFolder(dir: string): Promise<void> {
-  for (let attempt = 0; ; attempt++) {
-    try {
-      rmSync(dir, { recursive: true, force: true });
-      return;
-    } catch (error) {
-      if (attempt >= 50) throw error;
-      await sleep(200);
-    }
-  }
-}
 
 const run = promisify(execFile);
 

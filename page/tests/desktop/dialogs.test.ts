@@ -1,9 +1,9 @@
 // The page's confirmations and colour chooser as windows of their own over
 // the HUD: modal to it, kept above it (the HUD is kept above every other
 // window), on screen, and answering the page while they are open.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 
-import { Session, findWindow, startDesktop, waitFor, xdotool, type Desktop } from './harness';
+import { Session, useProgram, waitFor, xdotool, type Desktop } from './harness';
 import {
   closed,
   dialogOf,
@@ -20,15 +20,7 @@ describe('dialogs over the HUD', () => {
   let session: Session;
   let hud: string;
 
-  beforeAll(async () => {
-    desktop = await startDesktop();
-    session = await Session.start(desktop.env);
-    hud = await findWindow(desktop.display);
-  });
-  afterAll(async () => {
-    await session?.stop();
-    await desktop?.stop();
-  });
+  useProgram((running) => ({ desktop, session, id: hud } = running));
 
   it.each([
     ['Return', true],

@@ -1,14 +1,13 @@
 // Docking and the window level in the real program, read back from the X
 // server: on a 1920 x 1080 screen at GDK scale 1, and again at scale 2 where
 // every thickness and margin doubles in device pixels.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 
 import {
   Session,
-  findWindow,
   geometry,
   properties,
-  startDesktop,
+  useProgram,
   waitFor,
   xdotool,
   type Desktop,
@@ -41,15 +40,7 @@ for (const scale of [1, 2]) {
     let id: string;
     const s = (n: number) => Math.round(n * scale);
 
-    beforeAll(async () => {
-      desktop = await startDesktop();
-      session = await Session.start({ ...desktop.env, GDK_SCALE: String(scale) });
-      id = await findWindow(desktop.display);
-    });
-    afterAll(async () => {
-      await session?.stop();
-      await desktop?.stop();
-    });
+    useProgram((running) => ({ desktop, session, id } = running), { env: { GDK_SCALE: String(scale) } });
 
     const box = async (): Promise<Box> => {
       const g = await geometry(desktop.display, id);
@@ -134,15 +125,7 @@ for (const scale of [1, 2]) {
     let id: string;
     const s = (n: number) => Math.round(n * scale);
 
-    beforeAll(async () => {
-      desktop = await startDesktop();
-      session = await Session.start({ ...desktop.env, GDK_SCALE: String(scale) });
-      id = await findWindow(desktop.display);
-    });
-    afterAll(async () => {
-      await session?.stop();
-      await desktop?.stop();
-    });
+    useProgram((running) => ({ desktop, session, id } = running), { env: { GDK_SCALE: String(scale) } });
 
     async function dock(overrides: Partial<DockRequest>): Promise<void> {
       const answer = await session.invoke('dock_window', request(overrides));

@@ -1,9 +1,9 @@
 // The shell's drag regions on the HUD: a press and drag on its bare
 // background moves the window, a double press maximizes and restores it,
 // and nothing happens with the editing lock on or on its buttons.
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 
-import { Session, findWindow, geometry, sleep, startDesktop, waitFor, xdotool, type Desktop, type Geometry } from './harness';
+import { Session, geometry, sleep, useProgram, waitFor, xdotool, type Desktop, type Geometry } from './harness';
 
 const DRAG = '[data-shell-drag-region="true"]';
 
@@ -12,15 +12,7 @@ describe('drag regions', () => {
   let session: Session;
   let id: string;
 
-  beforeEach(async () => {
-    desktop = await startDesktop();
-    session = await Session.start(desktop.env);
-    id = await findWindow(desktop.display);
-  });
-  afterEach(async () => {
-    await session?.stop();
-    await desktop?.stop();
-  });
+  useProgram((running) => ({ desktop, session, id } = running), { each: true });
 
   /** A point of the screen on a bare marked element (no child under it). */
   async function bareDragPoint(): Promise<{ x: number; y: number }> {

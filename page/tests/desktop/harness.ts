@@ -8,6 +8,7 @@ import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
+import { afterAll, afterEach, beforeAll, beforeEach } from 'vitest';
 
 const run = promisify(execFile);
 
@@ -432,4 +433,51 @@ export async function startDesktop(): Promise<Desktop & { stop(): Promise<void> 
       home.remove();
     },
   };
+}
+
+export interface RunningProgram {
+  desktop: Desktop & { stop(): Promise<void> };
+  session: Session;
+  /** The main window. */
+  id: string;
+}
+
+export interface ProgramOptions {
+  /** Added to the program's environment. */
+  env?: NodeJS.ProcessEnv;
+  /** A desktop and program of its own for every test, not one for the block. */
+  each?: boolean;
+}
+
+/**
+ * Starts a desktop and the program on it for the enclosing block (or for each
+ * test) and stops both after it.
+ */
+export function useProgram(receive: (running: RunningProgram) => void, options: ProgramOptions = {}): void {
+  let desktop: (Desktop & { stop(): Promise<void> }) | undefined;
+  let session: Session | undefined;
+  (options.each ? beforeEach : beforeAll)(async () => {
+    desktop = await startDesktop();
+    session = await Session.start({ ...desktop.env, ...options.env });
+    receive({ desktop, session, id: await findWindow(desktop.display) });
+  });
+  (options.each ? afterEach : afterAll)(async () => {
+    await session?.stop();
+    await desktop?.stop();
+    session = undefined;
+    desktop = undefined;
+  });
+}
+
+/** Removes a folder that helper processes may still be writing into. */
+export async function removeFolder(dir: string): Promise<void> {
+  for (let attempt = 0; ; attempt++) {
+    try {
+      rmSync(dir, { recursive: true, force: true });
+      return;
+    } catch (error) {
+      if (attempt >= 50) throw error;
+      await sleep(200);
+    }
+  }
 }

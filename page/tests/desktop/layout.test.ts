@@ -2,16 +2,15 @@
 // window docked by the host, and the layout read back from the page.
 import { join } from 'node:path';
 import { mkdirSync } from 'node:fs';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 
 import {
   ROOT,
   Session,
-  findWindow,
   geometry,
   pixel,
   screenshot,
-  startDesktop,
+  useProgram,
   waitFor,
   xdotool,
   type Desktop,
@@ -72,16 +71,10 @@ describe('layouts in the desktop program', () => {
     });
   }
 
-  beforeAll(async () => {
+  beforeAll(() => {
     mkdirSync(SCREENSHOTS, { recursive: true });
-    desktop = await startDesktop();
-    session = await Session.start(desktop.env);
-    id = await findWindow(desktop.display);
   });
-  afterAll(async () => {
-    await session?.stop();
-    await desktop?.stop();
-  });
+  useProgram((running) => ({ desktop, session, id } = running));
 
   it('left dock: a 400 px column with the rail 36 px in and the needle across it', async () => {
     await dock({ edge: 'left' }, (g) => g.x === 0 && g.width === 400 && g.height === 1080);

@@ -1,8 +1,8 @@
 // The settings panel's two platform dialogs in the program: the question
 // before "Reset all settings" and the accent colour chooser.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 
-import { Session, findWindow, geometry, startDesktop, waitFor, xdotool, type Desktop, type Geometry } from './harness';
+import { Session, geometry, useProgram, waitFor, xdotool, type Desktop, type Geometry } from './harness';
 import {
   closed,
   expectAboveHud,
@@ -28,15 +28,7 @@ describe('the settings panel in the program', () => {
   let session: Session;
   let hud: string;
 
-  beforeAll(async () => {
-    desktop = await startDesktop();
-    session = await Session.start(desktop.env);
-    hud = await findWindow(desktop.display);
-  });
-  afterAll(async () => {
-    await session?.stop();
-    await desktop?.stop();
-  });
+  useProgram((running) => ({ desktop, session, id: hud } = running));
 
   const storedAccent = () =>
     session.execute<string | undefined>("return JSON.parse(localStorage.getItem('lumivane.settings') || '{}').accentColor");

@@ -1,6 +1,6 @@
 // The window-state file: written when the window closes, applied at the
 // next start.
-import { existsSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
@@ -9,26 +9,13 @@ import {
   findWindow,
   freshHome,
   geometry,
-  sleep,
+  removeFolder,
   startDisplay,
   waitFor,
   xdotool,
   type Display,
   type Home,
 } from './harness';
-
-// Removes a folder that helper processes may still be writing into.
-async function removeFolder(dir: string): Promise<void> {
-  for (let attempt = 0; ; attempt++) {
-    try {
-      rmSync(dir, { recursive: true, force: true });
-      return;
-    } catch (error) {
-      if (attempt >= 50) throw error;
-      await sleep(200);
-    }
-  }
-}
 
 describe('the window-state file', () => {
   let desktop: { display: Display; home: Home; env: NodeJS.ProcessEnv };

@@ -1,9 +1,9 @@
 // The main window as the desktop sees it, and what the page is served.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 
-import { PAGE_DIST, Session, findWindow, geometry, properties, startDesktop, type Desktop } from './harness';
+import { PAGE_DIST, Session, geometry, properties, useProgram, type Desktop } from './harness';
 
 describe('the main window', () => {
   let desktop: Desktop & { stop(): Promise<void> };
@@ -11,15 +11,7 @@ describe('the main window', () => {
   let id: string;
 
   // Every test starts the program afresh, with a home of its own.
-  beforeEach(async () => {
-    desktop = await startDesktop();
-    session = await Session.start(desktop.env);
-    id = await findWindow(desktop.display);
-  });
-  afterEach(async () => {
-    await session?.stop();
-    await desktop?.stop();
-  });
+  useProgram((running) => ({ desktop, session, id } = running), { each: true });
 
   it('is titled "Lumivane", undecorated, above other windows, in the taskbar, with the 32 x 32 icon', async () => {
     const props = await properties(desktop.display, id);

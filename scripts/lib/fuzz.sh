@@ -1,0 +1,38 @@
+# Shared by the fuzz suites: the caller sets $name (its result file) and calls
+# fuzz_setup, fuzz_build and fuzz_run in turn. A failed build or run records
+# "0 1" and ends the suite; a clean run records "1 0".
+
+# fuzz_setup FOLDER: the suite's output folder under build/, as $out.
+fuzz_setup() {
+  out="$ROOT/build/$1"
+  mkdir -p "$out/corpus"
+}
+
+# fuzz_build BINARY COMPILER ARGS...: links the fuzz target to $out/BINARY.
+fuzz_build() {
+  local binary=$1
+  shift
+  if ! "$@" -o "$out/$binary" >"$out/build.log" 2>&1; then
+    tail -40 "$out/build.log" >&2
+    echo "0 1" >"$RESULTS/$name"
+    exit 1
+  fi
+}
+
+# fuzz_run BINARY DICT SEEDS SUMMARY...: runs the target for
+# LUMIVANE_FUZZ_SECONDS (60 by default); SUMMARY reads the log on stdin.
+fuzz_run() {
+  local binary=$1 dict=$2 seeds=$3
+  shift 3
+  # New inputs go to the first folder, so the committed seeds stay as they are.
+  cd "$out"
+  if "./$binary" -max_total_time="${LUMIVANE_FUZZ_SECONDS:-60}" -timeout=10 -print_final_stats=1 \
+    -dict="$dict" "$out/corpus" "$seeds" >"$out/fuzz.log" 2>&1; then
+    "$@" <"$out/fuzz.log"
+    echo "1 0" >"$RESULTS/$name"
+  else
+    tail -60 "$out/fuzz.log" >&2
+    echo "0 1" >"$RESULTS/$name"
+    exit 1
+  fi
+}
