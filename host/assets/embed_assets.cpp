@@ -3,9 +3,9 @@
 // of its scripts computed from the streams the table stores.
 //
 //   lumivane_embed_assets <page dist folder> <output .cpp>
-#include <brotli/decode.h>
 #include <brotli/encode.h>
-#include <glib.h>
+#include "script_hash.h"
+#include "shell/assets.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,7 +19,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using lumivane::shell::Bytes;
 
 namespace {
 
@@ -38,28 +38,6 @@ std::optional<Bytes> compress(const Bytes& input) {
     return std::nullopt;
   out.resize(size);
   return out;
-}
-
-std::optional<Bytes> decompress(const Bytes& stream, std::size_t expected) {
-  Bytes out(expected);
-  std::size_t size = expected;
-  if (BrotliDecoderDecompress(stream.size(), stream.data(), &size, out.data()) != BROTLI_DECODER_RESULT_SUCCESS)
-    return std::nullopt;
-  out.resize(size);
-  return out;
-}
-
-std::string hash_source(const Bytes& bytes) {
-  GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
-  g_checksum_update(checksum, bytes.data(), static_cast<gssize>(bytes.size()));
-  std::uint8_t digest[32];
-  gsize length = sizeof digest;
-  g_checksum_get_digest(checksum, digest, &length);
-  g_checksum_free(checksum);
-  gchar* b64 = g_base64_encode(digest, length);
-  std::string source = std::string("'sha256-") + b64 + "'";
-  g_free(b64);
-  return source;
 }
 
 std::string cpp_string(std::string_view text) {
@@ -106,7 +84,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     // The hash is taken from what the stored stream gives back.
-    auto stored = decompress(*compressed, bytes->size());
+    auto stored = lumivane::shell::brotli_decompress(*compressed);
     if (!stored || *stored != *bytes) {
       std::cerr << "lumivane_embed_assets: stream of " << item.path().string() << " does not round-trip\n";
       return 1;
@@ -114,7 +92,7 @@ int main(int argc, char** argv) {
     Entry entry;
     entry.key = "/" + fs::relative(item.path(), dist).generic_string();
     entry.file_name = item.path().filename().string();
-    if (item.path().extension() == ".js") entry.script_hash = hash_source(*stored);
+    if (item.path().extension() == ".js") entry.script_hash = lumivane::assets::sha256_hash_source(*stored);
     entry.compressed = std::move(*compressed);
     entries.push_back(std::move(entry));
   }

@@ -1,5 +1,6 @@
 // The embedded page as the build stored it.
 #include "page_assets.h"
+#include "script_hash.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -13,19 +14,6 @@
 
 namespace lumivane {
 namespace {
-
-std::string sha256_source(const shell::Bytes& bytes) {
-  GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
-  g_checksum_update(checksum, bytes.data(), static_cast<gssize>(bytes.size()));
-  std::uint8_t digest[32];
-  gsize length = sizeof digest;
-  g_checksum_get_digest(checksum, digest, &length);
-  g_checksum_free(checksum);
-  gchar* b64 = g_base64_encode(digest, length);
-  std::string source = std::string("'sha256-") + b64 + "'";
-  g_free(b64);
-  return source;
-}
 
 std::string file_name(std::string_view key) { return std::string(key.substr(key.rfind('/') + 1)); }
 
@@ -49,7 +37,8 @@ TEST(PageAssets, ScriptHashesMatchTheStoredScriptsInFileNameOrder) {
   std::vector<std::pair<std::string, std::string>> scripts;  // file name, hash of the stored bytes
   for (const auto& asset : PAGE_ASSETS)
     if (asset.key.ends_with(".js"))
-      scripts.emplace_back(file_name(asset.key), sha256_source(*shell::brotli_decompress(asset.compressed)));
+      scripts.emplace_back(file_name(asset.key),
+                           assets::sha256_hash_source(*shell::brotli_decompress(asset.compressed)));
   std::ranges::sort(scripts);
   ASSERT_EQ(PAGE_SCRIPT_HASHES.size(), scripts.size());
   for (std::size_t i = 0; i < scripts.size(); ++i) EXPECT_EQ(PAGE_SCRIPT_HASHES[i], scripts[i].second) << i;
