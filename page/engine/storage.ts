@@ -112,10 +112,15 @@ export function saveAgendaText(text: string): boolean {
 
 // --- Settings --------------------------------------------------------------
 
+/** A margin clamped to its range and rounded to whole pixels, halves toward positive infinity. */
+export function wholeEdgeMargin(value: number): number {
+  // + 0 turns -0 into 0.
+  return Math.round(Math.min(maxEdgeMargin, Math.max(minEdgeMargin, value))) + 0;
+}
+
 function sanitiseEdgeMargin(value: unknown): number {
   if (typeof value !== 'number' || !Number.isFinite(value)) return 0;
-  // Halves round toward positive infinity; + 0 turns -0 into 0.
-  return Math.round(Math.min(maxEdgeMargin, Math.max(minEdgeMargin, value))) + 0;
+  return wholeEdgeMargin(value);
 }
 
 function sanitiseAccentColor(value: unknown): string {

@@ -1,5 +1,5 @@
 // Rules that turn what the settings panel's fields hold into stored values.
-import { minEdgeMargin } from '../engine/storage.ts';
+import { wholeEdgeMargin } from '../engine/storage.ts';
 
 const clamp = (value: number, min: number, max: number) => Math.min(max, Math.max(min, value));
 
@@ -12,7 +12,7 @@ function fieldNumber(text: string): number | undefined {
 
 /** Edge margin in whole logical pixels, -100..400; halves round up. */
 export function edgeMarginFromField(text: string): number {
-  return Math.round(clamp(fieldNumber(text) ?? 0, minEdgeMargin, 400));
+  return wholeEdgeMargin(fieldNumber(text) ?? 0);
 }
 
 /** Compact label length in whole characters, 4..40; halves round up. */
