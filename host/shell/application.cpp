@@ -10,6 +10,7 @@
 #include <string>
 
 #include "shell/asset_request.h"
+#include "shell/clean_updates.h"
 #include "shell/dialogs.h"
 #include "shell/events.h"
 #include "shell/fatal.h"
@@ -87,6 +88,7 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
   }
 
   Status build() {
+    repair_partial_updates({webkit_get_major_version(), webkit_get_minor_version()});
     GObjectPtr<WebKitWebsiteDataManager> data;
     if (auto folder = data_folder(context_.identifier)) {
       auto base = folder->string();

@@ -14,20 +14,13 @@ import { createAnnounce, readyStatus } from './announce.ts';
 import { CompactClocks, CompactWindowControls } from './CompactStrip.tsx';
 import { useCustomCss } from './customCss.ts';
 import { createEditOperations } from './editOperations.ts';
-import {
-  CloseIcon,
-  EditIcon,
-  EnterCompactIcon,
-  LockIcon,
-  PauseIcon,
-  PlayIcon,
-  RestartIcon,
-  SettingsIcon,
-} from './icons.tsx';
 import { handleKeyDown, type KeyboardContext, type OverlayKind } from './keyboard.ts';
 import { useAlwaysOnTopSync, useDockSync } from './placement.ts';
 import { clampSelection, createShellOperations } from './shellOperations.ts';
 import { DRAG_REGION_ATTRIBUTE } from './shell/contract.ts';
+import { pure } from './pure.ts';
+import { CommandStrip } from './CommandStrip.tsx';
+import { TopLine } from './TopLine.tsx';
 import { playbackState, playButtonText, statusWord } from './status.ts';
 import { ItemEditor, itemEditorKey } from './ItemEditor.tsx';
 import { SettingsPanel } from './SettingsPanel.tsx';
@@ -36,6 +29,15 @@ import { TimePrompt } from './TimePrompt.tsx';
 import { usePromptRules } from './usePromptRules.ts';
 
 export type { OverlayKind };
+
+// Views that do not follow the clock's every frame: each renders again only
+// when one of its inputs changed.
+const AgendaEditorView = pure(AgendaEditor);
+const SettingsPanelView = pure(SettingsPanel);
+const ItemEditorView = pure(ItemEditor);
+const TimePromptView = pure(TimePrompt);
+const CompactClocksView = pure(CompactClocks);
+const CompactWindowControlsView = pure(CompactWindowControls);
 
 /** A reference that every render sets again, read by operations made earlier. */
 function useLatest<T>(value: T): { current: T } {
@@ -73,6 +75,9 @@ export function App() {
   const currentRemaining = currentItem ? position.currentRemainingSeconds : 0;
   const totalRemaining = Math.max(0, total - position.elapsedSeconds);
   const locked = settings.locked;
+  // The clocks show whole seconds (rounded up), so they change once a second.
+  const wholeElapsed = Math.ceil(position.elapsedSeconds);
+  const compactPosition = useMemo(() => ({ elapsedSeconds: wholeElapsed }), [wholeElapsed]);
 
   // Latest values for the operations and the key handler.
   const itemsRef = useLatest<readonly AgendaItem[]>(items);
@@ -114,9 +119,19 @@ export function App() {
       announce,
       focusSegment: shell.focusSegment,
     });
-    return { announce, ...shell, edits };
+    const view = {
+      openAgenda: () => setOpenOverlay('agenda'),
+      openSettings: () => setOpenOverlay('settings'),
+      closeOverlay: () => setOpenOverlay(null),
+      closeItemEditor: () => setEditingIndex(null),
+      dismissPrompt: () => setPromptIndex(null),
+      oneMinuteLess: () => edits.adjustItem(-1),
+      oneMinuteMore: () => edits.adjustItem(1),
+    };
+    return { announce, ...shell, edits, ...view };
   }, []);
-  const { focusSegment, toggleCompact, closeApp, edits } = operations;
+  const { focusSegment, toggleCompact, closeApp, edits, openAgenda, openSettings, closeOverlay, oneMinuteLess, oneMinuteMore } =
+    operations;
 
   // --- Effects, in their fixed order ---------------------------------------
   // 1, 2: store the agenda text and the settings.
@@ -179,49 +194,16 @@ export function App() {
   return (
     <main class="app-shell" data-locked={String(locked)} data-compact={String(compactActive)}>
       <div class="hud" {...dragRegion}>
-        <header class="topline" {...dragRegion}>
-          <div class="identity" {...dragRegion}>
-            <span class={clock.running ? 'status-dot running' : 'status-dot'} />
-            <span class="app-name">Lumivane</span>
-          </div>
-          <div class="now" aria-live="polite">
-            {currentItem && <span class="now-label">{currentItem.label}</span>}
-            <strong>{formatClock(currentRemaining)}</strong>
-          </div>
-          <nav class="window-actions" aria-label="Application actions">
-            <button
-              type="button"
-              class="icon-button"
-              title="Edit agenda · Ctrl+E"
-              aria-label="Edit agenda"
-              disabled={locked}
-              onClick={() => setOpenOverlay('agenda')}
-            >
-              <EditIcon />
-            </button>
-            <button
-              type="button"
-              class="icon-button"
-              title="Enter compact mode · Ctrl+Alt+C"
-              aria-label="Enter compact mode"
-              onClick={toggleCompact}
-            >
-              <EnterCompactIcon />
-            </button>
-            <button
-              type="button"
-              class="icon-button"
-              title="Settings · Ctrl+,"
-              aria-label="Open settings"
-              onClick={() => setOpenOverlay('settings')}
-            >
-              <SettingsIcon />
-            </button>
-            <button type="button" class="icon-button" title="Close Lumivane" aria-label="Close Lumivane" onClick={closeApp}>
-              <CloseIcon />
-            </button>
-          </nav>
-        </header>
+        <TopLine
+          locked={locked}
+          running={clock.running}
+          currentLabel={currentItem?.label}
+          remainingText={formatClock(currentRemaining)}
+          openAgenda={openAgenda}
+          toggleCompact={toggleCompact}
+          openSettings={openSettings}
+          closeApp={closeApp}
+        />
 
         <section class="timeline-region" aria-label="Lumivane">
           <Timeline
@@ -240,95 +222,67 @@ export function App() {
 
         {compactActive && (
           <>
-            <CompactClocks
-              position={position}
-              currentRemaining={currentRemaining}
-              totalRemaining={totalRemaining}
+            <CompactClocksView
+              position={compactPosition}
+              currentRemaining={Math.ceil(currentRemaining)}
+              totalRemaining={Math.ceil(totalRemaining)}
               statusWord={status}
               settings={settings}
             />
-            <CompactWindowControls settings={settings} dockToEdge={operations.dockToEdge} toggleCompact={toggleCompact} />
+            <CompactWindowControlsView settings={settings} dockToEdge={operations.dockToEdge} toggleCompact={toggleCompact} />
           </>
         )}
 
-        <footer class="command-strip">
-          <div class="transport">
-            <button
-              type="button"
-              class="play-button"
-              aria-label={clock.running ? 'Pause timeline' : 'Start timeline'}
-              disabled={items.length === 0}
-              onClick={clock.toggle}
-            >
-              {clock.running ? <PauseIcon /> : <PlayIcon />}
-              <span>{playButtonText(clock, position)}</span>
-              <kbd>Space</kbd>
-            </button>
-            <button type="button" class="text-button" title="Restart · Ctrl+R" onClick={edits.restartTimeline}>
-              <RestartIcon />
-              Restart
-            </button>
-          </div>
-          <div class="quick-actions">
-            <button type="button" class="text-button" disabled={!currentItem} onClick={() => edits.adjustItem(-1)}>
-              {'\u22121 min '}
-              <kbd>{'\u2212'}</kbd>
-            </button>
-            <button type="button" class="text-button" disabled={!currentItem} onClick={() => edits.adjustItem(1)}>
-              {'+1 min '}
-              <kbd>+</kbd>
-            </button>
-            <button type="button" class="text-button" disabled={!currentItem} onClick={edits.skipCurrent}>
-              {'Skip '}
-              <kbd>S</kbd>
-            </button>
-            {locked && (
-              <span class="locked-label">
-                <LockIcon />
-                {' Locked'}
-              </span>
-            )}
-          </div>
-          <span class="overall-time">
-            {formatClock(position.elapsedSeconds)} <i>/</i> {formatDuration(total)}
-          </span>
-        </footer>
+        <CommandStrip
+          running={clock.running}
+          playText={playButtonText(clock, position)}
+          hasItems={items.length > 0}
+          hasCurrentItem={currentItem !== undefined}
+          locked={locked}
+          elapsedText={formatClock(position.elapsedSeconds)}
+          totalText={formatDuration(total)}
+          toggleClock={clock.toggle}
+          restart={edits.restartTimeline}
+          oneMinuteLess={oneMinuteLess}
+          oneMinuteMore={oneMinuteMore}
+          skip={edits.skipCurrent}
+        />
       </div>
 
       {openOverlay === 'agenda' && !locked && (
-        <AgendaEditor
+        <AgendaEditorView
           value={agendaText}
           itemCount={items.length}
           totalLabel={formatDuration(total)}
           onChange={setAgendaText}
-          onClose={() => setOpenOverlay(null)}
+          onClose={closeOverlay}
         />
       )}
       {openOverlay === 'settings' && (
-        <SettingsPanel
+        <SettingsPanelView
           settings={settings}
           customCssPath={customCssPath}
           onChange={setSettings}
           onResetAppearance={operations.resetAppearance}
           onResetAll={operations.resetAllSettings}
-          onClose={() => setOpenOverlay(null)}
+          onClose={closeOverlay}
         />
       )}
       {editingItem && editingIndex !== null && !locked && (
-        <ItemEditor
+        <ItemEditorView
           key={itemEditorKey(editingIndex, editingItem)}
           item={editingItem}
           onSave={edits.saveItem}
-          onClose={() => setEditingIndex(null)}
+          onClose={operations.closeItemEditor}
         />
       )}
       {!settings.compactMode && promptItem && (
-        <TimePrompt
+        <TimePromptView
           item={promptItem}
-          secondsRemaining={position.currentRemainingSeconds}
+          secondsRemaining={Math.ceil(position.currentRemainingSeconds)}
           onExtend={edits.extendCurrent}
           onSkip={edits.skipCurrent}
-          onDismiss={() => setPromptIndex(null)}
+          onDismiss={operations.dismissPrompt}
         />
       )}
 

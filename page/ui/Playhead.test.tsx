@@ -145,12 +145,13 @@ describe('Playhead placement', () => {
     expect(animations).toEqual([]);
   });
 
-  it('glides from the live place to the end over the time that is left', () => {
+  it('glides from the live place to the end over the time that is left, a device pixel at a time', () => {
     const needle = show({ progress: 0.5, remainingSeconds: 120, playbackState: 'playing' });
     expect(needle.style.transform).toBe('translateX(299.5px)');
     expect(animations).toHaveLength(1);
     expect(animations[0].keyframes).toEqual([{ transform: 'translateX(299.5px)' }, { transform: 'translateX(599.5px)' }]);
-    expect(animations[0].options).toEqual({ duration: 120000, easing: 'linear', fill: 'forwards' });
+    // 300 px left at a ratio of 1: one step for each pixel.
+    expect(animations[0].options).toEqual({ duration: 120000, easing: 'steps(300, jump-end)', fill: 'forwards' });
   });
 
   it('starts no animation on a track of size 0', () => {

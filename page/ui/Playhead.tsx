@@ -1,5 +1,6 @@
 import { useLayoutEffect, useRef } from 'preact/hooks';
 import type { DockEdge } from '../engine/storage.ts';
+import { devicePixels, pixelRatio } from './pixelSteps.ts';
 
 export type PlaybackState = 'playing' | 'paused' | 'stopped';
 
@@ -70,9 +71,18 @@ export function livePlayheadAt(anchor: PlayheadAnchor, now: number): LivePlayhea
 }
 
 /**
+ * The glide's timing: linear in whole device pixels. The needle moves a few
+ * pixels a minute, so finer steps would repaint it every frame for nothing.
+ */
+export function glideEasing(distancePx: number, ratio: number): string {
+  return `steps(${devicePixels(distancePx, ratio)}, jump-end)`;
+}
+
+/**
  * The needle on the timeline track. It moves through one Web Animation per
- * placement rather than through renders: while playing, a linear glide from
- * the live place to the track's end over the time that is left.
+ * placement rather than through renders: while playing, a glide from the
+ * live place to the track's end over the time that is left, one device pixel
+ * at a time.
  */
 export function Playhead({ edge, progress, remainingSeconds, playbackState, resyncKey }: PlayheadProps) {
   const needleRef = useRef<HTMLSpanElement>(null);
@@ -103,7 +113,7 @@ export function Playhead({ edge, progress, remainingSeconds, playbackState, resy
       if (playing && live.liveRemaining > 0 && size > 0) {
         animation = needle.animate([{ transform: from }, { transform: to }], {
           duration: live.liveRemaining * 1000,
-          easing: 'linear',
+          easing: glideEasing(size - live.liveProgress * size, pixelRatio()),
           fill: 'forwards',
         });
       }

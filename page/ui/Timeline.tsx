@@ -1,10 +1,12 @@
-import { Component, type Ref } from 'preact';
-import { useMemo, useRef } from 'preact/hooks';
+import type { Ref } from 'preact';
+import { useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { AgendaItem } from '../engine/agenda.ts';
 import { formatDuration } from '../engine/duration.ts';
 import { itemStartSeconds, sumDurations, type TimelinePosition } from '../engine/position.ts';
 import type { DockEdge } from '../engine/storage.ts';
-import { Playhead, type PlaybackState } from './Playhead.tsx';
+import { isVerticalEdge, Playhead, type PlaybackState } from './Playhead.tsx';
+import { devicePixels, pixelRatio, snapFraction } from './pixelSteps.ts';
+import { Pure } from './pure.ts';
 
 export type SegmentState = 'past' | 'current' | 'future';
 
@@ -77,6 +79,28 @@ function percent(fraction: number): string {
   return `${fraction * 100}%`;
 }
 
+/**
+ * The track's length along the bar in device pixels, 0 until it is laid
+ * out; it follows every resize of the track.
+ */
+function useTrackPixels(track: { current: HTMLElement | null }, vertical: boolean, shown: boolean): number {
+  const [pixels, setPixels] = useState(0);
+  useLayoutEffect(() => {
+    const element = track.current;
+    if (!element) return;
+    const measure = (): void => {
+      const length = vertical ? element.clientHeight : element.clientWidth;
+      setPixels(length > 0 ? devicePixels(length, pixelRatio()) : 0);
+    };
+    measure();
+    if (typeof ResizeObserver !== 'function') return;
+    const observer = new ResizeObserver(measure);
+    observer.observe(element);
+    return () => observer.disconnect();
+  }, [vertical, shown]);
+  return pixels;
+}
+
 /** What a segment calls back with its index; the same object for the view's life. */
 interface SegmentActions {
   select: (index: number) => void;
@@ -96,22 +120,6 @@ interface SegmentProps {
   localProgress: string;
   label: string;
   actions: SegmentActions;
-}
-
-function sameProps<T extends object>(a: T, b: T): boolean {
-  for (const key in a) if (a[key] !== b[key]) return false;
-  for (const key in b) if (!(key in a)) return false;
-  return true;
-}
-
-// While the clock runs the view renders every frame, and most segments stay
-// as they were (future ones do not change at all, past ones only fade); a
-// segment whose inputs are unchanged, and the inside of one that only fades,
-// are not rendered again, so a frame costs little even with many items.
-abstract class Pure<P extends object> extends Component<P> {
-  override shouldComponentUpdate(next: P): boolean {
-    return !sameProps(this.props, next);
-  }
 }
 
 interface SegmentContentProps {
@@ -219,6 +227,8 @@ export function Timeline({
     [],
   );
   const resyncKey = useMemo(() => resyncKeyOf(items, position.currentIndex), [items, position.currentIndex]);
+  const track = useRef<HTMLDivElement>(null);
+  const trackPixels = useTrackPixels(track, isVerticalEdge(edge), items.length > 0);
 
   if (items.length === 0) {
     return (
@@ -241,13 +251,18 @@ export function Timeline({
       aria-activedescendant={selectedItem ? `segment-${selectedItem.id}` : undefined}
       ref={timelineRef}
     >
-      <div class="timeline-segments">
+      <div class="timeline-segments" ref={track}>
         {items.map((item, index) => {
           const state = segmentState(index, position.currentIndex);
           const duration = item.durationSeconds;
           let localProgress = 0;
           if (state === 'past') localProgress = 1;
-          else if (state === 'current') localProgress = Math.min(1, Math.max(0, (elapsed - starts[index]) / duration));
+          else if (state === 'current') {
+            // The current rail is drawn to the pixel, so it changes a few
+            // times a minute rather than on every frame.
+            const exact = Math.min(1, Math.max(0, (elapsed - starts[index]) / duration));
+            localProgress = trackPixels > 0 && total > 0 ? snapFraction(exact, Math.round((trackPixels * duration) / total)) : exact;
+          }
           return (
             <Segment
               key={`timeline-slot-${index}`}

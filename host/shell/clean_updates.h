@@ -1,0 +1,26 @@
+#pragma once
+// Makes every partial update of a transparent web view replace the pixels
+// it covers (see clean_updates.cpp for the engine fault this works around).
+#include <cairo.h>
+
+namespace lumivane::shell {
+
+struct EngineVersion {
+  unsigned major = 0;
+  unsigned minor = 0;
+};
+
+// Turns the repair on for the engine releases that need it (2.50) and off
+// for any other; call before the first web view is made.
+void repair_partial_updates(EngineVersion engine);
+
+// The steps of the interposed cairo calls, with whether the web engine made
+// the call; for tests.
+namespace detail {
+void created_for_data(cairo_surface_t* surface, cairo_format_t format, bool engine);
+void flushing(cairo_surface_t* surface, bool engine);
+unsigned char* pixels_for(cairo_surface_t* surface, unsigned char* pixels, bool engine);
+void painted(cairo_surface_t* surface, int x, int y, int width, int height);
+}  // namespace detail
+
+}  // namespace lumivane::shell
