@@ -42,7 +42,7 @@ export const defaultSettings: HudSettings = Object.freeze({
 
 export const settingsVersion = 8;
 export const minEdgeMargin = -100;
-const maxEdgeMargin = 400;
+export const maxEdgeMargin = 400;
 
 const settingsMembers = Object.keys(defaultSettings);
 const retiredMembers = ['horizontalHeight', 'verticalWidth'];
