@@ -32,20 +32,28 @@ export function applyCustomCss(text: string): void {
   element.textContent = text;
 }
 
+// A failed load or subscription shows nothing: the path stays unknown, no
+// text is applied, and the page goes on without it.
+const ignoreFailure = (): void => {};
+
 /**
- * Loads the stylesheet and subscribes to its changes, neither awaited; a
- * rejection of either is left alone. Returns the clean-up.
+ * Loads the stylesheet and subscribes to its changes, neither awaited.
+ * Returns the clean-up.
  */
 export function startCustomCss(setCustomCssPath: (path: string) => void): () => void {
   let unsubscribe: Unsubscribe = async () => {};
-  void requestCustomCss().then((result) => {
-    if (!result) return;
-    setCustomCssPath(result.path);
-    applyCustomCss(result.content);
-  });
-  void listenCustomCss(applyCustomCss).then((next) => {
-    unsubscribe = next;
-  });
+  requestCustomCss()
+    .then((result) => {
+      if (!result) return;
+      setCustomCssPath(result.path);
+      applyCustomCss(result.content);
+    })
+    .catch(ignoreFailure);
+  listenCustomCss(applyCustomCss)
+    .then((next) => {
+      unsubscribe = next;
+    })
+    .catch(ignoreFailure);
   return () => {
     void unsubscribe();
   };

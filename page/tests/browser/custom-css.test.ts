@@ -3,6 +3,7 @@
 import type { Page } from 'playwright-core';
 import { afterEach, describe, expect, test } from 'vitest';
 import {
+  deliverHostEvent,
   installStandInHost,
   openBrowser,
   seedStorage,
@@ -22,10 +23,14 @@ afterEach(async () => {
   session = undefined;
 });
 
+let pageErrors: string[];
+
 /** A fresh browser whose stand-in host answers as told, on the given agenda. */
 async function open(answers: StandInAnswers, agenda?: string): Promise<void> {
   session = await openBrowser();
   page = session.page;
+  pageErrors = [];
+  page.on('pageerror', (error) => pageErrors.push(String(error)));
   await installStandInHost(page, answers);
   await seedStorage(page, {}, agenda);
   await page.goto(server.url);
@@ -54,5 +59,15 @@ describe('a user stylesheet', () => {
       dismiss: await background('.prompt-dismiss'),
     };
     expect(fills).toEqual({ segment: tinted, choice: tinted, dismiss: tinted });
+  });
+
+  test('that cannot be loaded leaves no rejection unhandled; later saves still apply', async () => {
+    await open({ rejections: { load_custom_css: 'unknown path' } });
+    await page.getByRole('button', { name: 'Open settings' }).click();
+    expect(await page.locator('.css-note code').textContent()).toBe('Available in the desktop app');
+    expect(await page.locator('#lumivane-custom-css').count()).toBe(0);
+    await deliverHostEvent(page, ':root { --hud-rgb: 0 40 0; }');
+    await expect.poll(() => background('.settings-overlay')).toBe('rgba(0, 40, 0, 0.94)');
+    expect(pageErrors).toEqual([]);
   });
 });
