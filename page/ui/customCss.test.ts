@@ -39,6 +39,16 @@ describe('applyCustomCss', () => {
     expect(document.querySelector('b')).toBeNull();
   });
 
+  it.each([
+    ['one leading byte-order mark is dropped', '\uFEFFa{}', 'a{}'],
+    ['only one of two', '\uFEFF\uFEFFa{}', '\uFEFFa{}'],
+    ['a mark elsewhere stays', 'a{}\uFEFF', 'a{}\uFEFF'],
+    ['a lone mark leaves the text empty', '\uFEFF', ''],
+  ])('%s', (_name, text, applied) => {
+    applyCustomCss(text);
+    expect(customElements()[0]!.textContent).toBe(applied);
+  });
+
   it('keeps the element when the text becomes empty', () => {
     applyCustomCss('body { color: red }');
     applyCustomCss('');

@@ -70,4 +70,12 @@ describe('a user stylesheet', () => {
     await expect.poll(() => background('.settings-overlay')).toBe('rgba(0, 40, 0, 0.94)');
     expect(pageErrors).toEqual([]);
   });
+
+  test('saved with a byte-order mark keeps its first rule, loaded and changed', async () => {
+    await open(loaded('\uFEFF:root { --hud-rgb: 40 0 0; }'));
+    const hud = () => background('.hud');
+    await expect.poll(hud).toBe('rgba(40, 0, 0, 0.94)');
+    await deliverHostEvent(page, '\uFEFF:root { --hud-rgb: 0 40 0; }');
+    await expect.poll(hud).toBe('rgba(0, 40, 0, 0.94)');
+  });
 });
