@@ -44,6 +44,10 @@ async function eventually<T>(read: () => Promise<T>, expected: T): Promise<void>
   await expect.poll(read, { timeout: 5000 }).toEqual(expected);
 }
 const shown = () => prompt().count();
+const restartWays: Record<string, () => Promise<void>> = {
+  'the Restart button': () => page.getByRole('button', { name: 'Restart' }).click(),
+  'Ctrl+R': () => page.keyboard.press('Control+r'),
+};
 
 describe('remaining-time prompt', () => {
   test('opens at 30 s left; +5 extends and closes it; it comes back at 30 s left; Skip moves on', async () => {
@@ -115,6 +119,20 @@ describe('remaining-time prompt', () => {
     expect(await shown()).toBe(0);
   });
 
+  test.each(Object.keys(restartWays))('opens again after a restart with it open (%s)', async (way) => {
+    await start({ warningSeconds: 30 }, 'A 32s\nB 5m');
+    await page.clock.fastForward(1_500);
+    await eventually(shown, 1);
+    await restartWays[way]!();
+    await page.clock.runFor(500);
+    await eventually(() => page.locator('.overall-time').textContent(), '00:00 / 5m 32s');
+    expect(await shown()).toBe(0);
+    await page.keyboard.press('Space');
+    await clockStarted();
+    await page.clock.fastForward(1_500);
+    await eventually(shown, 1);
+  });
+
   test('never shows in compact mode', async () => {
     await start({ compactMode: true, edge: 'bottom' });
     await page.clock.fastForward(290_000);
@@ -131,11 +149,6 @@ describe('remaining-time prompt', () => {
 // every frame, and a restart can land between a render and its rules.
 describe('remaining-time prompt after a restart, in real time', () => {
   const agenda = 'A 32s\nB 5m';
-  const restartButton = () => page.getByRole('button', { name: 'Restart' });
-  const restarts: Record<string, () => Promise<void>> = {
-    'the Restart button': () => restartButton().click(),
-    'Ctrl+R': () => page.keyboard.press('Control+r'),
-  };
 
   async function openRealTime(): Promise<void> {
     session = await openBrowser();
@@ -160,12 +173,12 @@ describe('remaining-time prompt after a restart, in real time', () => {
     expect(await page.locator('.overall-time').textContent(), when).toBe('00:00 / 5m 32s');
   }
 
-  test.each(Object.keys(restarts))('restarting with the prompt open by %s lets it open again', async (way) => {
+  test.each(Object.keys(restartWays))('restarting with the prompt open by %s lets it open again', async (way) => {
     await openRealTime();
     // Several rounds: each restart has its own chance to meet a render.
     for (let round = 1; round <= 3; round += 1) {
       await runToPrompt();
-      await restarts[way]!();
+      await restartWays[way]!();
       await expectRestarted(`round ${round}`);
     }
     await runToPrompt();
