@@ -31,9 +31,9 @@ export const edgeMarginField: NumberFieldRule = { min: minEdgeMargin, max: maxEd
 export const compactLabelCharsField: NumberFieldRule = { min: 4, max: 40, commit: compactLabelCharsFromField };
 
 /**
- * What half-typed text may store before the field is committed: only text
- * that already is a whole number inside the range, so that "-", "1" on the
- * way to "12" or "12." on the way to "12.5" never change the setting.
+ * What text still being typed may store before the field is committed: only
+ * a whole number inside the range. A lone "-", "12.5", "500" for the margin
+ * or the "2" of "25" for the label length wait for the commit.
  */
 export function typedWholeNumber(text: string, { min, max }: NumberFieldRule): number | undefined {
   if (!/^-?\d+$/.test(text)) return undefined;
