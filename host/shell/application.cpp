@@ -263,7 +263,7 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Content-Type", answer.content_type.c_str());
-    if (answer.policy) soup_message_headers_append(headers, "Content-Security-Policy", answer.policy->c_str());
+    soup_message_headers_append(headers, "Content-Security-Policy", answer.policy.c_str());
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response.get());
   }
