@@ -298,7 +298,8 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
                   {w->definition.label, uri && is_own_page(uri)},
                   w->page,
                   w->window.get(),
-                  std::move(responder)};
+                  std::move(responder),
+                  std::move(message->wide_integers)};
     Router router{w->app->context_, w->app->events_, w->app->shared_from_this(), w->app->handler_};
     router.route(std::move(call));
     return TRUE;

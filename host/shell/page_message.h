@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/command.h"
 #include "shell/result.h"
 
 namespace lumivane::shell {
@@ -17,8 +18,10 @@ inline constexpr int PAGE_MESSAGE_MAX_DEPTH = 256;
 struct PageMessage {
   std::string command;
   nlohmann::json arguments;  // an empty object when the page sent none
+  WideIntegers wide_integers;
 };
 
+// Refusals say why: "malformed command call: " and the reason.
 Result<PageMessage> parse_page_message(std::string_view json_text);
 
 }  // namespace lumivane::shell

@@ -22,7 +22,8 @@ void Router::route(PageCall call) {
       call.responder.reject(result.error());
     return;
   }
-  CommandCall command{call.name, std::move(call.arguments), call.window, app, std::move(call.responder)};
+  CommandCall command{call.name, std::move(call.arguments), call.window,
+                      app,       std::move(call.responder), std::move(call.wide_integers)};
   if (!handler || !handler(command)) command.responder.reject("command " + command.name + " not found");
 }
 
