@@ -104,7 +104,8 @@ Result<PageMessage> parse_page_message(std::string_view json_text) {
   auto cmd = message.find("cmd");
   if (cmd == message.end()) return fail(malformed("the message has no `cmd`"));
   if (!cmd->is_string()) return fail(malformed("`cmd` is not a text"));
-  PageMessage out{cmd->get<std::string>(), json::object(), {}};
+  PageMessage out{cmd->get<std::string>(), json::object(), {}, {}};
+  if (auto key = message.find("key"); key != message.end() && key->is_string()) out.key = key->get<std::string>();
   if (auto args = message.find("args"); args != message.end()) {
     out.arguments = std::move(*args);
     out.wide_integers = std::move(reader.wide_integers);

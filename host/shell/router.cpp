@@ -6,7 +6,7 @@ namespace lumivane::shell {
 
 void Router::route(PageCall call) {
   if (!call.origin.own_page) {
-    call.responder.reject(call.name + " refused: calls are taken only from the program's own page");
+    call.responder.reject(call.name + " refused: calls are taken only from the main frame of the program's own page");
     return;
   }
   if (is_shell_command(call.name)) {

@@ -82,6 +82,14 @@ TEST(PageMessage, CommandAndArgumentsAreTakenAsSent) {
   auto bare = parse_page_message(R"({"cmd":"load_custom_css"})");
   ASSERT_TRUE(bare);
   EXPECT_EQ(bare->arguments, nlohmann::json::object());
+  EXPECT_EQ(bare->key, "") << "no key: the host then takes the call for one of another frame";
+
+  auto keyed = parse_page_message(R"({"cmd":"load_custom_css","key":"0f1e"})");
+  ASSERT_TRUE(keyed);
+  EXPECT_EQ(keyed->key, "0f1e");
+  auto odd_key = parse_page_message(R"({"cmd":"load_custom_css","key":15})");
+  ASSERT_TRUE(odd_key);
+  EXPECT_EQ(odd_key->key, "");
 
   // Arguments of another type go on to the command, which refuses them.
   auto odd = parse_page_message(R"({"cmd":"set_always_on_top","args":"yes"})");
