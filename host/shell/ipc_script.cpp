@@ -30,7 +30,12 @@ constexpr std::string_view SCRIPT = R"js((() => {
   const parse = JSON.parse;
   const { defineProperty, getPrototypeOf, keys } = Object;
   const isArray = Array.isArray;
-  const typeName = (value) => Object.prototype.toString.call(value).slice(8, -1);
+  const tagOf = Function.prototype.call.bind(Object.prototype.toString);
+  const typeName = (value) => {
+    const tag = tagOf(value).slice(8, -1);
+    const made = tag === 'Object' ? getPrototypeOf(value).constructor : undefined;
+    return typeof made === 'function' && made.name ? made.name : tag;
+  };
   const DomNode = window.Node;
   const callbacks = new Map();
   let nextCallback = 1;
@@ -63,7 +68,7 @@ constexpr std::string_view SCRIPT = R"js((() => {
     if (DomNode && value instanceof DomNode) throw cannotSend('a DOM node');
     const array = isArray(value);
     const prototype = array ? null : getPrototypeOf(value);
-    if (prototype !== null && getPrototypeOf(prototype) !== null) throw cannotSend('a ' + typeName(value));
+    if (prototype !== null && getPrototypeOf(prototype) !== null) throw cannotSend('an object of type ' + typeName(value));
     open.add(value);
     const copy = array ? [] : {};
     const names = array ? Array.from({ length: value.length }, (_, i) => i) : keys(value);
