@@ -66,6 +66,16 @@ describe('the command channel', () => {
     expect(await session.invoke('shell|app|name')).toEqual({ ok: true, value: 'Lumivane' });
   });
 
+  it('refuses whole numbers beyond 64 bits as out of range', async () => {
+    const request = { edge: 'top', compactMode: false, compactLabelChars: 14, edgeMargin: 0, resetDimensions: false };
+    const cases: [Record<string, unknown>, string][] = [
+      [{ compactLabelChars: 1e20 }, 'invalid args `compactLabelChars` for command `dock_window`: invalid value: integer `100000000000000000000`, expected an unsigned 32-bit integer (0 to 4294967295)'],
+      [{ edgeMargin: -(2 ** 64) }, 'invalid args `edgeMargin` for command `dock_window`: invalid value: integer `-18446744073709552000`, expected a signed 32-bit integer (-2147483648 to 2147483647)'],
+    ];
+    for (const [change, error] of cases)
+      expect(await session.invoke('dock_window', { ...request, ...change })).toEqual({ ok: false, value: error });
+  });
+
   it('tells a malformed call its reason', async () => {
     const answers = await session.evaluate<Record<string, unknown>>(`
       const raw = async (message) => JSON.parse(await window.webkit.messageHandlers.lumivaneIpc.postMessage(message));
