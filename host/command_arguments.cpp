@@ -82,14 +82,19 @@ shell::Result<T> CommandArguments::integer(std::string_view key, std::string_vie
   auto value = member(key);
   if (!value) return shell::fail(value.error());
   const json& number = **value;
+  auto out_of_range = [&](std::string_view digits) {
+    return shell::fail(
+        error(key, "invalid value: integer `" + std::string(digits) + "`, expected " + std::string(wanted)));
+  };
+  if (auto wide = wide_integers_.find(key); wide != wide_integers_.end() && number.is_number_float())
+    return out_of_range(wide->second);
   // The reader keeps 14.0 and 1e3 as floating point: refused, like 5.5.
   if (!number.is_number_integer()) return shell::fail(error(key, wrong_type(number, wanted)));
   bool in_range = number.is_number_unsigned()
                       ? number.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())
                       : number.get<std::int64_t>() >= static_cast<std::int64_t>(std::numeric_limits<T>::min()) &&
                             number.get<std::int64_t>() <= static_cast<std::int64_t>(std::numeric_limits<T>::max());
-  if (!in_range)
-    return shell::fail(error(key, "invalid value: integer `" + number.dump() + "`, expected " + std::string(wanted)));
+  if (!in_range) return out_of_range(number.dump());
   return number.is_number_unsigned() ? static_cast<T>(number.get<std::uint64_t>())
                                      : static_cast<T>(number.get<std::int64_t>());
 }

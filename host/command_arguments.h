@@ -19,13 +19,14 @@ std::string argument_error(std::string_view key, std::string_view command, std::
 
 class CommandArguments {
  public:
-  CommandArguments(const std::variant<nlohmann::json, shell::RawPayload>& arguments, std::string_view command)
-      : arguments_(arguments), command_(command) {}
+  CommandArguments(const shell::CommandCall& call, std::string_view command)
+      : arguments_(call.arguments), wide_integers_(call.wide_integers), command_(command) {}
 
   shell::Result<std::string> text(std::string_view key) const;
   shell::Result<bool> boolean(std::string_view key) const;
   // Whole numbers only: a number written with a fraction or an exponent is
-  // of the wrong type, a whole number outside the range is out of range.
+  // of the wrong type, a whole number outside the range (also one beyond
+  // 64 bits) is out of range.
   shell::Result<std::uint32_t> u32(std::string_view key) const;
   shell::Result<std::int32_t> i32(std::string_view key) const;
 
@@ -36,6 +37,7 @@ class CommandArguments {
   shell::Result<T> integer(std::string_view key, std::string_view wanted) const;
 
   const std::variant<nlohmann::json, shell::RawPayload>& arguments_;
+  const shell::WideIntegers& wide_integers_;
   std::string_view command_;
 };
 

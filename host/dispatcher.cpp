@@ -44,7 +44,7 @@ shell::Status dock_window(const CommandCall& call) {
   if (!window) return fail(window.error());
   auto dock_state = registered_dock_state(call);
   if (!dock_state) return fail(dock_state.error());
-  CommandArguments args(call.arguments, DOCK_WINDOW);
+  CommandArguments args(call, DOCK_WINDOW);
   auto edge = args.text("edge");
   if (!edge) return fail(edge.error());
   auto compact_mode = args.boolean("compactMode");
@@ -62,7 +62,7 @@ shell::Status dock_window(const CommandCall& call) {
 shell::Status set_always_on_top(const CommandCall& call) {
   auto window = calling_window(call, SET_ALWAYS_ON_TOP);
   if (!window) return fail(window.error());
-  auto always_on_top = CommandArguments(call.arguments, SET_ALWAYS_ON_TOP).boolean("alwaysOnTop");
+  auto always_on_top = CommandArguments(call, SET_ALWAYS_ON_TOP).boolean("alwaysOnTop");
   if (!always_on_top) return fail(always_on_top.error());
   return placement::set_always_on_top(**window, *always_on_top);
 }

@@ -11,6 +11,7 @@
 
 #include "custom_css/fake_app.h"
 #include "placement/dock_state.h"
+#include "shell/page_message.h"
 #include "shell/testing/fake_window.h"
 
 namespace lumivane {
@@ -34,19 +35,24 @@ class DispatchTest : public ::testing::Test {
 
   // Dispatches one call; every answer it gets is recorded.
   bool call(std::string name, std::variant<json, shell::RawPayload> arguments, shell::Window* target,
-            bool with_text_sink = true) {
+            bool with_text_sink = true, shell::WideIntegers wide_integers = {}) {
     answers.clear();
     window.log.clear();
     auto sink = [this](bool ok, json value) { answers.push_back({ok, std::move(value), std::nullopt}); };
     auto text_sink = [this](std::string text) { answers.push_back({true, nullptr, std::move(text)}); };
     shell::Responder responder = with_text_sink ? shell::Responder(sink, text_sink) : shell::Responder(sink);
-    shell::CommandCall command{std::move(name), std::move(arguments), target, app, std::move(responder)};
+    shell::CommandCall command{std::move(name),      std::move(arguments),    target, app,
+                               std::move(responder), std::move(wide_integers)};
     bool taken = dispatch_command(command);
     responder_answered = command.responder.answered();
     return taken;
   }
+  // Arguments read as the page's channel reads them.
   bool call(std::string name, std::string_view arguments_json) {
-    return call(std::move(name), json::parse(arguments_json), &window);
+    auto message = shell::parse_page_message(R"({"cmd":"","args":)" + std::string(arguments_json) + "}");
+    EXPECT_TRUE(message) << arguments_json;
+    if (!message) return false;
+    return call(std::move(name), std::move(message->arguments), &window, true, std::move(message->wide_integers));
   }
 
   // The one rejection text of the last call.
@@ -127,6 +133,19 @@ TEST_F(DispatchTest, DockWindowArgumentsAreRefusedInTableOrder) {
       {R"({"edge":"top","compactMode":false,"compactLabelChars":4294967296,"edgeMargin":0,"resetDimensions":false})",
        "invalid args `compactLabelChars` for command `dock_window`: invalid value: integer `4294967296`, expected "
        "an unsigned 32-bit integer (0 to 4294967295)"},
+      // Whole numbers beyond 64 bits are out of range too, written as the page wrote them.
+      {R"({"edge":"top","compactMode":false,"compactLabelChars":100000000000000000000,"edgeMargin":0,"resetDimensions":false})",
+       "invalid args `compactLabelChars` for command `dock_window`: invalid value: integer `100000000000000000000`, "
+       "expected an unsigned 32-bit integer (0 to 4294967295)"},
+      {R"({"edge":"top","compactMode":false,"compactLabelChars":18446744073709551616,"edgeMargin":0,"resetDimensions":false})",
+       "invalid args `compactLabelChars` for command `dock_window`: invalid value: integer `18446744073709551616`, "
+       "expected an unsigned 32-bit integer (0 to 4294967295)"},
+      {R"({"edge":"top","compactMode":false,"compactLabelChars":14,"edgeMargin":-9223372036854775809,"resetDimensions":false})",
+       "invalid args `edgeMargin` for command `dock_window`: invalid value: integer `-9223372036854775809`, "
+       "expected a signed 32-bit integer (-2147483648 to 2147483647)"},
+      {R"({"edge":"top","compactMode":false,"compactLabelChars":1e20,"edgeMargin":0,"resetDimensions":false})",
+       "invalid args `compactLabelChars` for command `dock_window`: invalid type: a floating-point number "
+       "`1e+20`, expected an unsigned 32-bit integer (0 to 4294967295)"},
       {R"({"edge":"top","compactMode":false,"compactLabelChars":"14","edgeMargin":0,"resetDimensions":false})",
        "invalid args `compactLabelChars` for command `dock_window`: invalid type: a string, expected an unsigned "
        "32-bit integer (0 to 4294967295)"},

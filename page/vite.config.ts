@@ -10,7 +10,10 @@ export default defineConfig({
     // The stylesheet's vendor prefixes are deliberate (the prefixed blur has
     // no unprefixed twin; selection is turned off in both forms): the
     // minifier may neither add nor drop any, whatever the targets say.
-    lightningcss: { exclude: Features.VendorPrefixes },
+    // The page uses no light-dark(), so its stand-in variables (which the
+    // minifier adds beside color-scheme for older targets) would only crowd
+    // the root rule that the user stylesheet overrides.
+    lightningcss: { exclude: Features.VendorPrefixes | Features.LightDark },
   },
   build: {
     outDir: 'dist',

@@ -32,15 +32,8 @@ shell::Status setup_app(const shell::AppHandlePtr& app) {
     if (!written) return written;
   }
 
-  auto watcher =
-      shell::FolderWatcher::create([reloader = CustomCssReloader{handle, *path}](const shell::WatchReport& report) {
-        handle_custom_css_event(reloader, report);
-      });
+  auto watcher = watch_custom_css(handle, *path);
   if (!watcher) return shell::fail(watcher.error());
-  if (auto watched = (*watcher)->watch_folder(folder); !watched) {
-    (*watcher)->stop();
-    return watched;
-  }
 
   auto held = std::make_shared<CustomCssWatcher>();
   {

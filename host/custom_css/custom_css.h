@@ -1,6 +1,7 @@
 #pragma once
 // The user stylesheet: its path, the set-up step that creates and watches
 // it, and the command that loads it.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -39,15 +40,30 @@ struct CustomCssWatcher {
   std::unique_ptr<shell::FolderWatcher> watcher;
 };
 
-// What the watcher's handler owns.
+// How long the folder must be quiet before the stylesheet is read: an editor
+// that saves in place truncates the file and then writes it, and reading in
+// between would send an empty text.
+inline constexpr std::chrono::milliseconds CUSTOM_CSS_SETTLE_TIME{50};
+
+// What the watcher's handlers own; only the watcher thread touches it.
 struct CustomCssReloader {
   shell::AppHandlePtr app_handle;
   std::filesystem::path css_path;
+  bool changed = false;  // a report named the stylesheet since it was last read
 };
 
-// Called on the watcher thread for every report: sends the stylesheet's text
-// as "custom-css-changed" when the report names it and it reads as UTF-8.
-void handle_custom_css_event(const CustomCssReloader& reloader, const shell::WatchReport& report);
+// Called on the watcher thread for every report: notes a report that names
+// the stylesheet.
+void handle_custom_css_event(CustomCssReloader& reloader, const shell::WatchReport& report);
+// Called on the watcher thread once the folder has been quiet: when a report
+// named the stylesheet, sends its text as "custom-css-changed" if it reads as
+// UTF-8.
+void settle_custom_css(CustomCssReloader& reloader);
+
+// Starts the watcher of the stylesheet's folder with the two handlers above.
+shell::Result<std::unique_ptr<shell::FolderWatcher>> watch_custom_css(
+    const shell::AppHandlePtr& app, const std::filesystem::path& css_path,
+    std::chrono::milliseconds settle_time = CUSTOM_CSS_SETTLE_TIME);
 
 // Same components in the same order, each compared exactly.
 bool paths_equal(const std::filesystem::path& a, const std::filesystem::path& b);

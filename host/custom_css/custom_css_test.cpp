@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <thread>
 
 #include "custom_css/fake_app.h"
@@ -186,11 +187,68 @@ TEST(ChangeWatcher, DropsErrorReportsAndReportsOfOtherPaths) {
   CustomCssReloader reloader{app, temp.path() / "custom.css"};
   handle_custom_css_event(reloader, shell::fail("queue overflowed"));
   handle_custom_css_event(reloader, shell::FolderChange{shell::ChangeKind::Modified, {temp.path() / "Custom.css"}});
+  settle_custom_css(reloader);
   EXPECT_TRUE(app->events().empty());
   handle_custom_css_event(
       reloader, shell::FolderChange{shell::ChangeKind::Removed, {temp.path() / "a.css", temp.path() / "custom.css"}});
-  ASSERT_EQ(app->events().size(), 1u) << "the kind is not looked at; any named path counts";
+  handle_custom_css_event(reloader, shell::FolderChange{shell::ChangeKind::Modified, {temp.path() / "custom.css"}});
+  EXPECT_TRUE(app->events().empty()) << "nothing is read before the folder is quiet";
+  settle_custom_css(reloader);
+  ASSERT_EQ(app->events().size(), 1u) << "the kind is not looked at; any named path counts; one read per burst";
   EXPECT_EQ(app->events()[0].second, "text");
+  settle_custom_css(reloader);
+  EXPECT_EQ(app->events().size(), 1u) << "quiet again without a report: nothing to read";
+}
+
+// As an editor saves in place: the file is truncated, then written.
+void save_in_place(const std::filesystem::path& path, std::string_view text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.flush();
+  std::this_thread::sleep_for(5ms);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+TEST(ChangeWatcher, AnInPlaceSaveSendsOnlyItsFinalTextAndALegacyOneNothing) {
+  // Long beside the pause inside a save, so that only the end of a save is quiet.
+  constexpr auto SETTLE = 300ms;
+  TempFolder temp;
+  auto css = temp.path() / "custom.css";
+  write_bytes(css, "a {}");
+  auto app = std::make_shared<FakeApp>(temp.path());
+  auto watcher = watch_custom_css(app, css, SETTLE);
+  ASSERT_TRUE(watcher) << watcher.error();
+
+  const std::string texts[] = {"b {}", ":root { --hud-rgb: 1 2 3; }", "c { content: \"x\" }"};
+  for (const auto& text : texts) {
+    save_in_place(css, text);
+    ASSERT_TRUE(app->wait_for_payload(text)) << "never sent: " << text;
+  }
+  for (auto& text : payloads(*app)) EXPECT_FALSE(text.empty()) << "the truncated file was read";
+  EXPECT_EQ(payloads(*app).back(), texts[2]);
+
+  // Saved in place in a legacy encoding: nothing is sent, so the page keeps its text.
+  app->clear_events();
+  save_in_place(css, "/* caf\xE9 */ d {}");
+  std::this_thread::sleep_for(3 * SETTLE);
+  EXPECT_TRUE(app->events().empty());
+
+  save_in_place(css, "e {}");
+  ASSERT_TRUE(app->wait_for_payload("e {}"));
+  for (auto& text : payloads(*app)) EXPECT_EQ(text, "e {}");
+}
+
+TEST(ChangeWatcher, AThousandSavesInTenSecondsEndOnTheFinalText) {
+  Started s;
+  ASSERT_TRUE(setup_app(s.app));
+  std::string text;
+  for (int i = 0; i < 1000; ++i) {
+    text = ":root { --save: " + std::to_string(i) + "; }";
+    write_bytes(s.css, text);
+    std::this_thread::sleep_for(10ms);
+  }
+  settle(s, text);
+  std::this_thread::sleep_for(10 * CUSTOM_CSS_SETTLE_TIME);
+  EXPECT_EQ(payloads(*s.app).back(), text);
 }
 
 TEST(LoadCustomCss, ReturnsPathAndTextOrEmptyContent) {

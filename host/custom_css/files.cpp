@@ -1,12 +1,15 @@
 #include "files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <optional>
 #include <system_error>
 
 #include "unique_fd.h"
@@ -29,13 +32,31 @@ shell::Status write_all(int fd, std::string_view bytes, const std::filesystem::p
   return {};
 }
 
+// Temporary files of `path` are named ".<name>.tmp-<process id>-<count>".
+std::string temporary_prefix(const std::filesystem::path& path) { return "." + path.filename().string() + ".tmp-"; }
+
 // A name that no other writer in this or another process picks at once.
 std::filesystem::path temporary_name(const std::filesystem::path& path) {
   static std::atomic<unsigned> counter{0};
-  auto name = "." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-              std::to_string(counter.fetch_add(1));
+  auto name = temporary_prefix(path) + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
   return path.parent_path() / name;
 }
+
+// The process id of a temporary file's name, the part after the prefix.
+std::optional<pid_t> writer_of(std::string_view rest) {
+  auto digits = [](std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  auto dash = rest.find('-');
+  if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)))
+    return std::nullopt;
+  pid_t pid = 0;
+  auto [end, error] = std::from_chars(rest.data(), rest.data() + dash, pid);
+  if (error != std::errc() || pid <= 0) return std::nullopt;
+  return pid;
+}
+
+bool process_runs(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
 void sync_folder(const std::filesystem::path& folder) {
   UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -141,6 +162,21 @@ shell::Result<std::string> read_text_file(const std::filesystem::path& path) {
   }
   if (!is_valid_utf8(text)) return shell::fail("stream did not contain valid UTF-8: " + path.string());
   return text;
+}
+
+void remove_stale_temporaries(const std::filesystem::path& path) {
+  const std::string prefix = temporary_prefix(path);
+  const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::filesystem::path& entry = it->path();
+    const std::string name = entry.filename().string();
+    if (!name.starts_with(prefix)) continue;
+    auto pid = writer_of(std::string_view(name).substr(prefix.size()));
+    // A running writer may still give its file the name.
+    if (!pid || process_runs(*pid)) continue;
+    ::unlink(entry.c_str());  // a folder of that name stays
+  }
 }
 
 shell::Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes, WhenExisting mode) {

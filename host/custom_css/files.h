@@ -29,4 +29,9 @@ enum class WhenExisting { Replace, Keep };
 // is left alone and the call still succeeds.
 shell::Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes, WhenExisting mode);
 
+// Removes the temporary files that write_file_atomically made for `path` in
+// processes that no longer run (a kill in the middle of a write leaves them
+// behind). Other files, and those of running processes, stay.
+void remove_stale_temporaries(const std::filesystem::path& path);
+
 }  // namespace lumivane::files

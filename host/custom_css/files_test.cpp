@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "custom_css/fake_app.h"
 #include "custom_css/test_files.h"
@@ -136,6 +138,50 @@ TEST(WriteFileAtomically, FailsWithTheSystemTextWhenTheFolderIsMissing) {
   auto result = write_file_atomically(temp.path() / "no" / "state.json", "x", WhenExisting::Replace);
   ASSERT_FALSE(result.has_value());
   EXPECT_NE(result.error().find("No such file or directory"), std::string::npos) << result.error();
+}
+
+// The id of a process that has ended and been reaped.
+pid_t ended_process() {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST(RemoveStaleTemporaries, RemovesOnlyTheFileTemporariesOfEndedWriters) {
+  TempFolder temp;
+  const auto file = temp.path() / ".window-state.json";
+  const std::string ended = std::to_string(ended_process());
+  const std::string running = std::to_string(::getpid());
+  struct Case {
+    std::string name;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"..window-state.json.tmp-" + ended + "-0", false},
+      {"..window-state.json.tmp-" + ended + "-17", false},
+      {"..window-state.json.tmp-" + running + "-3", true},  // its writer may still rename it
+      {".window-state.json", true},
+      {"..window-state.json.tmp-", true},
+      {"..window-state.json.tmp-" + ended, true},
+      {"..window-state.json.tmp-" + ended + "-", true},
+      {"..window-state.json.tmp-" + ended + "-1.bak", true},
+      {"..window-state.json.tmp-x-1", true},
+      {"..window-state.json.tmp-0-1", true},
+      {".window-state.json.tmp-" + ended + "-0", true},
+      {".custom.css.tmp-" + ended + "-0", true},  // another file's
+  };
+  for (const auto& c : cases) write_bytes(temp.path() / c.name, "partial");
+  const std::string folder_name = "..window-state.json.tmp-" + ended + "-9";
+  std::filesystem::create_directory(temp.path() / folder_name);
+
+  remove_stale_temporaries(file);
+
+  std::vector<std::string> expected{folder_name};
+  for (const auto& c : cases)
+    if (c.stays) expected.push_back(c.name);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries(temp.path()), expected);
 }
 
 }  // namespace

@@ -69,6 +69,53 @@ TEST(FolderWatcher, ReportsEntriesOfTheFolderUnderThePathAsPassed) {
   EXPECT_TRUE(recorder.errors.empty());
 }
 
+TEST(FolderWatcher, CallsTheQuietHandlerOnceTheFolderHasBeenQuietAfterABurst) {
+  using Clock = std::chrono::steady_clock;
+  // Long beside the pauses of the test, so that only the end of a burst is quiet.
+  constexpr auto QUIET = 400ms;
+  TempFolder temp;
+  Recorder recorder;
+  std::vector<Clock::time_point> quiet_times;
+  Clock::time_point last_report{};
+  auto record = recorder.handler();
+  auto watcher = FolderWatcher::create(
+      [&](const WatchReport& report) {
+        record(report);
+        std::scoped_lock lock(recorder.mutex);
+        last_report = Clock::now();
+      },
+      [&] {
+        std::scoped_lock lock(recorder.mutex);
+        quiet_times.push_back(Clock::now());
+        // Every report of the burst came before, the last at least the quiet period ago.
+        EXPECT_GE(quiet_times.back() - last_report, QUIET);
+        recorder.changed.notify_all();
+      },
+      QUIET);
+  ASSERT_TRUE(watcher);
+  ASSERT_TRUE((*watcher)->watch_folder(temp.path()));
+
+  std::this_thread::sleep_for(QUIET + 100ms);
+  {
+    std::scoped_lock lock(recorder.mutex);
+    EXPECT_TRUE(quiet_times.empty()) << "nothing was reported, so nothing settles";
+  }
+  for (const char* name : {"a", "b", "c"}) {
+    write_bytes(temp.path() / name, name);
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_TRUE(recorder.wait([&] { return !quiet_times.empty(); }));
+  {
+    std::scoped_lock lock(recorder.mutex);
+    EXPECT_EQ(quiet_times.size(), 1u) << "one burst, one quiet call";
+    EXPECT_TRUE(recorder.saw(ChangeKind::Modified, temp.path() / "c"));
+  }
+  write_bytes(temp.path() / "d", "d");
+  ASSERT_TRUE(recorder.wait([&] { return quiet_times.size() == 2; }));
+  std::scoped_lock lock(recorder.mutex);
+  EXPECT_TRUE(recorder.saw(ChangeKind::Created, temp.path() / "d"));
+}
+
 TEST(FolderWatcher, IgnoresChangesInsideSubfolders) {
   TempFolder temp;
   auto sub = temp.path() / "sub";

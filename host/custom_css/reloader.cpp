@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 
 #include "custom_css/custom_css.h"
 #include "custom_css/files.h"
@@ -12,15 +13,35 @@ bool paths_equal(const std::filesystem::path& a, const std::filesystem::path& b)
       [](const std::filesystem::path& x, const std::filesystem::path& y) { return x.native() == y.native(); });
 }
 
-void handle_custom_css_event(const CustomCssReloader& reloader, const shell::WatchReport& report) {
+void handle_custom_css_event(CustomCssReloader& reloader, const shell::WatchReport& report) {
   if (!report) return;
   const auto& paths = report->paths;
-  if (std::none_of(paths.begin(), paths.end(), [&](const auto& p) { return paths_equal(p, reloader.css_path); }))
-    return;
+  if (std::any_of(paths.begin(), paths.end(), [&](const auto& p) { return paths_equal(p, reloader.css_path); }))
+    reloader.changed = true;
+}
+
+void settle_custom_css(CustomCssReloader& reloader) {
+  if (!reloader.changed) return;
+  reloader.changed = false;
   auto text = files::read_text_file(reloader.css_path);
   if (!text) return;
   // A failed send has nowhere to go: the page keeps its last text.
   (void)reloader.app_handle->emit_event(CUSTOM_CSS_CHANGED_EVENT, nlohmann::json(*text));
+}
+
+shell::Result<std::unique_ptr<shell::FolderWatcher>> watch_custom_css(const shell::AppHandlePtr& app,
+                                                                      const std::filesystem::path& css_path,
+                                                                      std::chrono::milliseconds settle_time) {
+  auto reloader = std::make_shared<CustomCssReloader>(CustomCssReloader{app, css_path});
+  auto watcher = shell::FolderWatcher::create(
+      [reloader](const shell::WatchReport& report) { handle_custom_css_event(*reloader, report); },
+      [reloader] { settle_custom_css(*reloader); }, settle_time);
+  if (!watcher) return shell::fail(watcher.error());
+  if (auto watched = (*watcher)->watch_folder(css_path.parent_path()); !watched) {
+    (*watcher)->stop();
+    return shell::fail(watched.error());
+  }
+  return watcher;
 }
 
 }  // namespace lumivane::custom_css

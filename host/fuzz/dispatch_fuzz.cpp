@@ -6,7 +6,8 @@
 // Input: the first line sets up the window as JSON (see read_setup; any
 // other text gives the defaults); every further line is one call,
 // "name<TAB>arguments", the arguments as JSON text, or "raw:" and bytes for
-// a raw payload. Text that is not JSON is sent as a raw payload as well.
+// a raw payload. Text that the page's channel would not take is sent as a raw
+// payload as well.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "custom_css/fake_app.h"
 #include "dispatcher.h"
 #include "placement/dock_state.h"
+#include "shell/page_message.h"
 #include "shell/testing/fake_window.h"
 
 namespace {
@@ -137,13 +139,16 @@ void one_call(std::string_view line, FuzzWindow& window, const Setup& setup,
   std::string name(line.substr(0, tab));
   std::string_view rest = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
 
+  // The arguments are read as the page's channel reads them.
   std::variant<json, lumivane::shell::RawPayload> arguments;
-  json parsed = json::parse(rest, nullptr, false);
-  if (rest.starts_with("raw:") || parsed.is_discarded()) {
+  lumivane::shell::WideIntegers wide_integers;
+  auto message = lumivane::shell::parse_page_message("{\"cmd\":\"\",\"args\":" + std::string(rest) + "}");
+  if (rest.starts_with("raw:") || !message) {
     if (rest.starts_with("raw:")) rest.remove_prefix(4);
     arguments = lumivane::shell::RawPayload(rest.begin(), rest.end());
   } else {
-    arguments = std::move(parsed);
+    arguments = std::move(message->arguments);
+    wide_integers = std::move(message->wide_integers);
   }
 
   std::vector<Answer> answers;
@@ -154,8 +159,12 @@ void one_call(std::string_view line, FuzzWindow& window, const Setup& setup,
       [&](std::string text) {
         answers.push_back({true, nullptr, true, std::move(text)});
       });
-  lumivane::shell::CommandCall call{name, std::move(arguments), setup.with_window ? &window : nullptr,
-                                    setup.with_app ? app : nullptr, std::move(responder)};
+  lumivane::shell::CommandCall call{name,
+                                    std::move(arguments),
+                                    setup.with_window ? &window : nullptr,
+                                    setup.with_app ? app : nullptr,
+                                    std::move(responder),
+                                    std::move(wide_integers)};
   bool taken = lumivane::dispatch_command(call);
 
   bool known = name == "dock_window" || name == "set_always_on_top" || name == "load_custom_css";

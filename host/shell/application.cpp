@@ -48,8 +48,10 @@ struct ScriptReply {
   }
   // A success value already written as JSON text goes out as written.
   void answer_text(const std::string& value) { send("{\"ok\":true,\"value\":" + value + "}"); }
+  // As text, which the interface script parses: an object handed back as a
+  // value reaches the page with its members in no fixed order.
   void send(const std::string& text) {
-    GObjectPtr<JSCValue> js(jsc_value_new_from_json(context.get(), text.c_str()));
+    GObjectPtr<JSCValue> js(jsc_value_new_string(context.get(), text.c_str()));
     webkit_script_message_reply_return_value(reply, js.get());
   }
 };
@@ -62,6 +64,7 @@ struct ShellWindow {
   GtkWidget* widget = nullptr;    // the GtkWindow; GTK owns it until destroyed
   WebKitWebView* view = nullptr;  // owned by the window
   EventRegistry::PageId page = 0;
+  std::string channel_key;         // known only to the interface script of the top frame
   std::unique_ptr<Window> window;  // operations in physical pixels
   std::optional<PhysicalPosition> last_position;
   std::optional<PhysicalSize> last_size;
@@ -141,9 +144,12 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
  private:
   Result<ShellWindow*> create_window(const WindowDefinition& definition) {
     if (definition.label.empty()) return fail("a window needs a label");
+    auto channel_key = new_channel_key();
+    if (!channel_key) return fail(channel_key.error());
     auto holder = std::make_unique<ShellWindow>();
     ShellWindow& w = *holder;
     w.definition = definition;
+    w.channel_key = std::move(*channel_key);
     w.page = next_page_++;
     w.app = this;
 
@@ -207,7 +213,7 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
 
   WebKitWebView* create_web_view(ShellWindow& w) {
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
-    std::string script = ipc_script(w.definition.label);
+    std::string script = ipc_script(w.definition.label, w.channel_key);
     const char* allow[] = {APP_URL_PATTERN.data(), nullptr};
     WebKitUserScript* user_script = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
@@ -265,7 +271,7 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Content-Type", answer.content_type.c_str());
-    if (answer.policy) soup_message_headers_append(headers, "Content-Security-Policy", answer.policy->c_str());
+    soup_message_headers_append(headers, "Content-Security-Policy", answer.policy.c_str());
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response.get());
   }
@@ -289,18 +295,22 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
         });
 
     GCharPtr text(jsc_value_to_json(value, 0));
-    auto message = parse_page_message(text ? text.get() : "");
+    auto message = text ? parse_page_message(text.get())
+                        : Result<PageMessage>(fail("malformed command call: the message cannot be written as JSON"));
     if (!message) {
       responder.reject(message.error());
       return TRUE;
     }
+    // Subframes have a channel of their own, but not the key.
     const char* uri = webkit_web_view_get_uri(w->view);
+    const bool own_page = uri && is_own_page(uri) && message->key == w->channel_key;
     PageCall call{std::move(message->command),
                   std::move(message->arguments),
-                  {w->definition.label, uri && is_own_page(uri)},
+                  {w->definition.label, own_page},
                   w->page,
                   w->window.get(),
-                  std::move(responder)};
+                  std::move(responder),
+                  std::move(message->wide_integers)};
     Router router{w->app->context_, w->app->events_, w->app->shared_from_this(), w->app->handler_};
     router.route(std::move(call));
     return TRUE;

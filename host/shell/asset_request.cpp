@@ -34,8 +34,6 @@ std::string percent_decode(std::string_view text) {
   return out;
 }
 
-bool is_html(std::string_view key) { return key.ends_with(".html"); }
-
 }  // namespace
 
 std::string asset_key(std::string_view uri) {
@@ -88,6 +86,10 @@ std::string policy_header(const ContentSecurityPolicy& configured, std::span<con
 }
 
 AssetAnswer answer_asset_request(const AppContext& context, std::string_view uri) {
+  // Every answer carries the document's policy: a frame that shows a script
+  // or a stylesheet as its document must not run what the page may not.
+  std::string policy = context.modify_csp ? policy_header(context.csp, context.assets.csp_hashes(DOCUMENT_KEY))
+                                          : serialize_policy(context.csp);
   std::string key = asset_key(uri);
   auto body = context.assets.get(key);
   if (!body) {
@@ -96,14 +98,9 @@ AssetAnswer answer_asset_request(const AppContext& context, std::string_view uri
   }
   if (!body) {
     std::string text = "Lumivane could not read its page document.";
-    return {500, "text/plain", Bytes(text.begin(), text.end()), std::nullopt};
+    return {500, "text/plain", Bytes(text.begin(), text.end()), std::move(policy)};
   }
-  AssetAnswer answer{200, std::string(content_type_for(key)), std::move(*body), std::nullopt};
-  if (is_html(key)) {
-    answer.policy =
-        context.modify_csp ? policy_header(context.csp, context.assets.csp_hashes(key)) : serialize_policy(context.csp);
-  }
-  return answer;
+  return {200, std::string(content_type_for(key)), std::move(*body), std::move(policy)};
 }
 
 }  // namespace lumivane::shell

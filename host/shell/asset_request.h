@@ -28,7 +28,7 @@ struct AssetAnswer {
   int status = 200;
   std::string content_type;
   Bytes body;
-  std::optional<std::string> policy;  // Content-Security-Policy, documents only
+  std::string policy;  // Content-Security-Policy, the same on every answer
 };
 
 AssetAnswer answer_asset_request(const AppContext& context, std::string_view uri);

@@ -3,6 +3,7 @@
 // command handler. The responder answers the page exactly once.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <variant>
@@ -58,6 +59,11 @@ class Responder {
 
 using RawPayload = std::vector<std::uint8_t>;
 
+// Members of a call's arguments object that the page wrote as whole numbers
+// beyond 64 bits, by name, with their digits as written. The JSON value holds
+// them as floating point, like numbers written with a fraction or an exponent.
+using WideIntegers = std::map<std::string, std::string, std::less<>>;
+
 struct CommandCall {
   std::string name;
   std::variant<nlohmann::json, RawPayload> arguments;
@@ -66,6 +72,7 @@ struct CommandCall {
   Window* window = nullptr;
   AppHandlePtr app;
   Responder responder;
+  WideIntegers wide_integers;
 };
 
 // Returns true when the handler took (and answered) the call; on false the

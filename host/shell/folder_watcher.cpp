@@ -5,6 +5,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -37,19 +38,22 @@ struct FolderWatcher::Fds {
   files::UniqueFd wake;  // an eventfd: written once to end the thread
 };
 
-Result<std::unique_ptr<FolderWatcher>> FolderWatcher::create(WatchHandler handler) {
+Result<std::unique_ptr<FolderWatcher>> FolderWatcher::create(WatchHandler handler, QuietHandler on_quiet,
+                                                             std::chrono::milliseconds quiet_period) {
   auto fds = std::make_unique<Fds>();
   fds->inotify.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
   if (!fds->inotify) return fail("cannot start the folder watcher: " + errno_text(errno));
   fds->wake.reset(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
   if (!fds->wake) return fail("cannot start the folder watcher: " + errno_text(errno));
-  auto watcher = std::make_unique<FolderWatcher>(Private{}, std::move(fds), std::move(handler));
+  auto watcher =
+      std::make_unique<FolderWatcher>(Private{}, std::move(fds), std::move(handler), std::move(on_quiet), quiet_period);
   watcher->thread_ = std::thread([w = watcher.get()] { w->run(); });
   return watcher;
 }
 
-FolderWatcher::FolderWatcher(Private, std::unique_ptr<Fds> fds, WatchHandler handler)
-    : fds_(std::move(fds)), handler_(std::move(handler)) {}
+FolderWatcher::FolderWatcher(Private, std::unique_ptr<Fds> fds, WatchHandler handler, QuietHandler on_quiet,
+                             std::chrono::milliseconds quiet_period)
+    : fds_(std::move(fds)), handler_(std::move(handler)), on_quiet_(std::move(on_quiet)), quiet_period_(quiet_period) {}
 
 FolderWatcher::~FolderWatcher() { stop(); }
 
@@ -75,13 +79,27 @@ void FolderWatcher::stop() {
 }
 
 void FolderWatcher::run() {
+  using Clock = std::chrono::steady_clock;
   alignas(struct inotify_event) char buffer[64 * 1024];
+  std::optional<Clock::time_point> quiet_at;  // set while a burst of reports is open
   for (;;) {
+    int timeout = -1;
+    if (quiet_at) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(*quiet_at - Clock::now());
+      timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+    }
     pollfd fds[2] = {{fds_->inotify.get(), POLLIN, 0}, {fds_->wake.get(), POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) {
+    int ready = ::poll(fds, 2, timeout);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       handler_(fail("folder watcher stopped: " + errno_text(errno)));
       return;
+    }
+    if (ready == 0) {
+      if (Clock::now() < *quiet_at) continue;
+      quiet_at.reset();
+      on_quiet_();
+      continue;
     }
     if (fds[1].revents) return;
     if (!(fds[0].revents & POLLIN)) continue;
@@ -91,11 +109,16 @@ void FolderWatcher::run() {
       handler_(fail("folder watcher stopped: " + errno_text(errno)));
       return;
     }
-    dispatch(buffer, static_cast<std::size_t>(got));
+    if (dispatch(buffer, static_cast<std::size_t>(got)) && on_quiet_) quiet_at = Clock::now() + quiet_period_;
   }
 }
 
-void FolderWatcher::dispatch(const char* buffer, std::size_t length) {
+bool FolderWatcher::dispatch(const char* buffer, std::size_t length) {
+  bool reported = false;
+  auto report = [&](WatchReport r) {
+    reported = true;
+    handler_(r);
+  };
   for (std::size_t offset = 0; offset + sizeof(inotify_event) <= length;) {
     inotify_event event;
     std::memcpy(&event, buffer + offset, sizeof event);
@@ -103,7 +126,7 @@ void FolderWatcher::dispatch(const char* buffer, std::size_t length) {
     offset += sizeof(inotify_event) + event.len;
 
     if (event.mask & IN_Q_OVERFLOW) {
-      handler_(fail("folder watcher missed changes: event queue overflowed"));
+      report(fail("folder watcher missed changes: event queue overflowed"));
       continue;
     }
     std::filesystem::path folder;
@@ -123,14 +146,15 @@ void FolderWatcher::dispatch(const char* buffer, std::size_t length) {
       }
     }
     if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
-      handler_(fail("watched folder is gone: " + folder.string()));
+      report(fail("watched folder is gone: " + folder.string()));
       continue;
     }
     if (event.len == 0) continue;
     auto kind = kind_of(event.mask);
     if (!kind) continue;
-    handler_(FolderChange{*kind, {folder / std::string(name)}});
+    report(FolderChange{*kind, {folder / std::string(name)}});
   }
+  return reported;
 }
 
 }  // namespace lumivane::shell

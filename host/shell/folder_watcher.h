@@ -1,7 +1,10 @@
 #pragma once
 // Watches folders (not their subfolders) on a thread of its own and calls a
 // handler once for every change of an entry, in the order the system
-// reported them. Releasing the watcher stops the thread.
+// reported them, and, when asked, a second handler once the folders have
+// been quiet for a while after reports. Releasing the watcher stops the
+// thread.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -26,18 +29,23 @@ struct FolderChange {
 // A change, or an error of the watcher (queue overflow, folder removed...).
 using WatchReport = Result<FolderChange>;
 using WatchHandler = std::function<void(const WatchReport&)>;
+// Called on the watcher thread when no report has followed the last one for
+// the quiet period: once per burst of reports.
+using QuietHandler = std::function<void()>;
 
 class FolderWatcher {
  public:
   // Starts the watcher thread; nothing is reported before watch_folder.
-  static Result<std::unique_ptr<FolderWatcher>> create(WatchHandler handler);
+  static Result<std::unique_ptr<FolderWatcher>> create(WatchHandler handler, QuietHandler on_quiet = {},
+                                                       std::chrono::milliseconds quiet_period = {});
   ~FolderWatcher();
   FolderWatcher(const FolderWatcher&) = delete;
   FolderWatcher& operator=(const FolderWatcher&) = delete;
 
   struct Fds;
   struct Private {};
-  FolderWatcher(Private, std::unique_ptr<Fds> fds, WatchHandler handler);
+  FolderWatcher(Private, std::unique_ptr<Fds> fds, WatchHandler handler, QuietHandler on_quiet,
+                std::chrono::milliseconds quiet_period);
 
   // Non-recursive: entries of the folder itself.
   Status watch_folder(const std::filesystem::path& folder);
@@ -46,10 +54,13 @@ class FolderWatcher {
 
  private:
   void run();
-  void dispatch(const char* buffer, std::size_t length);
+  // True when it handed over any report.
+  bool dispatch(const char* buffer, std::size_t length);
 
   std::unique_ptr<Fds> fds_;
   WatchHandler handler_;
+  QuietHandler on_quiet_;
+  std::chrono::milliseconds quiet_period_;
   std::mutex mutex_;  // guards folders_
   std::map<int, std::filesystem::path> folders_;
   std::thread thread_;

@@ -4,10 +4,17 @@
 #include <string>
 #include <string_view>
 
+#include "shell/result.h"
+
 namespace lumivane::shell {
 
 inline constexpr std::string_view IPC_HANDLER_NAME = "lumivaneIpc";
 
-std::string ipc_script(std::string_view window_label);
+// The key goes into every message of the script; the host takes calls only
+// with it, so only the frame the script runs in (the top frame) can call.
+std::string ipc_script(std::string_view window_label, std::string_view channel_key);
+
+// 128 random bits as hexadecimal text, new for every window.
+Result<std::string> new_channel_key();
 
 }  // namespace lumivane::shell

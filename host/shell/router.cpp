@@ -6,7 +6,7 @@ namespace lumivane::shell {
 
 void Router::route(PageCall call) {
   if (!call.origin.own_page) {
-    call.responder.reject(call.name + " refused: calls are taken only from the program's own page");
+    call.responder.reject(call.name + " refused: calls are taken only from the main frame of the program's own page");
     return;
   }
   if (is_shell_command(call.name)) {
@@ -22,7 +22,8 @@ void Router::route(PageCall call) {
       call.responder.reject(result.error());
     return;
   }
-  CommandCall command{call.name, std::move(call.arguments), call.window, app, std::move(call.responder)};
+  CommandCall command{call.name, std::move(call.arguments), call.window,
+                      app,       std::move(call.responder), std::move(call.wide_integers)};
   if (!handler || !handler(command)) command.responder.reject("command " + command.name + " not found");
 }
 

@@ -20,6 +20,7 @@ struct PageCall {
   EventRegistry::PageId page = 0;
   Window* window = nullptr;
   Responder responder;
+  WideIntegers wide_integers;
 };
 
 struct Router {

@@ -87,38 +87,42 @@ TEST(AssetAnswer, ServesEachRequestFromTheTable) {
   struct Case {
     std::string_view request;
     std::string_view body, type;
-    bool has_policy;
   } cases[] = {
-      {"lumivane://localhost/", DOCUMENT, "text/html", true},
-      {"lumivane://localhost", DOCUMENT, "text/html", true},
-      {"lumivane://localhost/index.html/", DOCUMENT, "text/html", true},
-      {"lumivane://localhost/index%2Ehtml", DOCUMENT, "text/html", true},
-      {"lumivane://localhost/assets/index-abcdefgh.js?q=1#f", SCRIPT, "text/javascript", false},
-      {"lumivane://localhost/assets/style-abcdefgh.css", STYLE, "text/css", false},
+      {"lumivane://localhost/", DOCUMENT, "text/html"},
+      {"lumivane://localhost", DOCUMENT, "text/html"},
+      {"lumivane://localhost/index.html/", DOCUMENT, "text/html"},
+      {"lumivane://localhost/index%2Ehtml", DOCUMENT, "text/html"},
+      {"lumivane://localhost/assets/index-abcdefgh.js?q=1#f", SCRIPT, "text/javascript"},
+      {"lumivane://localhost/assets/style-abcdefgh.css", STYLE, "text/css"},
       // Paths that name no asset get the document.
-      {"lumivane://localhost/favicon.ico", DOCUMENT, "text/html", true},
-      {"lumivane://localhost/settings", DOCUMENT, "text/html", true},
+      {"lumivane://localhost/favicon.ico", DOCUMENT, "text/html"},
+      {"lumivane://localhost/settings", DOCUMENT, "text/html"},
       // An entry whose stream does not decompress counts as absent.
-      {"lumivane://localhost/assets/broken-abcdefgh.js", DOCUMENT, "text/html", true},
+      {"lumivane://localhost/assets/broken-abcdefgh.js", DOCUMENT, "text/html"},
   };
+  const std::string document_policy = answer_asset_request(context, "/index.html").policy;
+  EXPECT_NE(document_policy.find("script-src 'self' 'sha256-AAAA'"), std::string::npos) << document_policy;
   for (const auto& c : cases) {
     AssetAnswer a = answer_asset_request(context, c.request);
     EXPECT_EQ(a.status, 200) << c.request;
     EXPECT_EQ(text(a.body), c.body) << c.request;
     EXPECT_EQ(a.content_type, c.type) << c.request;
-    EXPECT_EQ(a.policy.has_value(), c.has_policy) << c.request;
+    // Scripts and styles too: a frame showing one as its document is bound by it.
+    EXPECT_EQ(a.policy, document_policy) << c.request;
   }
 }
 
 TEST(AssetAnswer, FailsWithPlainTextWhenTheDocumentCannotBeDecompressed) {
   Fixture f;
   AppContext context = f.context(/*broken_document=*/true);
+  const std::string policy = answer_asset_request(context, "/assets/style-abcdefgh.css").policy;
+  EXPECT_NE(policy.find("script-src 'self'"), std::string::npos) << policy;
   for (auto request : {"lumivane://localhost/", "lumivane://localhost/nothing-here"}) {
     AssetAnswer a = answer_asset_request(context, request);
     EXPECT_EQ(a.status, 500);
     EXPECT_EQ(a.content_type, "text/plain");
     EXPECT_FALSE(a.body.empty());
-    EXPECT_FALSE(a.policy);
+    EXPECT_EQ(a.policy, policy);
   }
   // Other assets are still served.
   EXPECT_EQ(text(answer_asset_request(context, "/assets/style-abcdefgh.css").body), STYLE);
@@ -128,8 +132,7 @@ TEST(PolicyHeader, AddsScriptSrcWithSelfAndTheHashes) {
   Fixture f;
   AppContext context = f.context();
   AssetAnswer a = answer_asset_request(context, "/");
-  ASSERT_TRUE(a.policy);
-  EXPECT_EQ(*a.policy,
+  EXPECT_EQ(a.policy,
             "connect-src ipc: ipc://localhost; default-src 'self' customprotocol: asset:; font-src 'self'; "
             "img-src 'self' asset: asset://localhost blob: data:; "
             "script-src 'self' 'sha256-AAAA' 'sha256-BBBB' 'sha256-CCCC' 'sha256-DDDD'; "
@@ -150,10 +153,11 @@ TEST(PolicyHeader, IsLeftAsConfiguredWhenTheShellMayNotModifyIt) {
   Fixture f;
   AppContext context = f.context();
   context.modify_csp = false;
-  auto policy = answer_asset_request(context, "/").policy;
-  ASSERT_TRUE(policy);
-  EXPECT_EQ(policy->find("script-src"), std::string::npos);
-  EXPECT_EQ(*policy, serialize_policy(f.csp));
+  for (auto request : {"/", "/assets/index-abcdefgh.js"}) {
+    auto policy = answer_asset_request(context, request).policy;
+    EXPECT_EQ(policy.find("script-src"), std::string::npos);
+    EXPECT_EQ(policy, serialize_policy(f.csp));
+  }
 }
 
 TEST(BrotliDecompress, RejectsTruncatedAndTrailingBytes) {

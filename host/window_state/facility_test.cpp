@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "custom_css/fake_app.h"
 #include "custom_css/test_files.h"
@@ -308,6 +310,22 @@ TEST(Save, WritesNothingWhenARefreshFailsOrTheFolderIsUnknown) {
   facility->on_window_created(window);
   EXPECT_EQ(window.log, (Log{"show", "set_focus"}));
   facility->on_exit(lost, {&window});
+}
+
+TEST(Save, RemovesTheTemporariesThatAKilledSaveLeft) {
+  AppRun run("{}");
+  pid_t killed = ::fork();
+  if (killed == 0) ::_exit(0);
+  ::waitpid(killed, nullptr, 0);
+  const std::string stale = "..window-state.json.tmp-" + std::to_string(killed) + "-0";
+  write_bytes(run.folder / stale, std::string(4096, '{'));
+  write_bytes(run.folder / "custom.css", "a {}");
+  run.start();
+  EXPECT_TRUE(std::filesystem::exists(run.folder / stale)) << "nothing is touched before the save";
+  run.exit({&run.window});
+  EXPECT_FALSE(std::filesystem::exists(run.folder / stale));
+  EXPECT_TRUE(std::filesystem::exists(run.folder / "custom.css"));
+  EXPECT_TRUE(run.saved().has_value());
 }
 
 TEST(Save, AFailingWriteLeavesThePreviousFile) {

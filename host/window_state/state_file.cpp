@@ -121,6 +121,9 @@ std::string json_string(std::string_view text) {
 }  // namespace
 
 std::optional<StateTable> parse_state_file(std::string_view text) {
+  // The JSON reader takes a NUL byte for the end of the text and would
+  // accept whatever follows it; JSON holds no NUL byte anywhere.
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
   Reader reader;
   // Strict: only white space may follow the top level.
   bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &reader, nlohmann::json::input_format_t::json, true);

@@ -101,8 +101,20 @@ describe('loadSettings', () => {
     ['old members and the version go', '{"horizontalHeight":80,"verticalWidth":300,"_version":3}', { ...defaultSettings }],
     [
       'other members are taken as stored',
-      '{"edge":"middle","warningSeconds":"x","locked":1,"compactLabelChars":99}',
-      withDefaults({ edge: 'middle' as never, warningSeconds: 'x' as never, locked: 1 as never, compactLabelChars: 99 }),
+      '{"edge":"middle","warningSeconds":"x","compactLabelChars":99}',
+      withDefaults({ edge: 'middle' as never, warningSeconds: 'x' as never, compactLabelChars: 99 }),
+    ],
+    [
+      'flags that are not booleans take their defaults',
+      '{"alwaysOnTop":"false","locked":"yes","compactMode":0,"compactShowElapsed":1,"compactShowRemaining":null}',
+      { ...defaultSettings },
+    ],
+    ['a flag as 1', '{"locked":1}', { ...defaultSettings }],
+    ['a flag as an object', '{"compactMode":{"on":true}}', { ...defaultSettings }],
+    [
+      'flags that are booleans are kept',
+      '{"alwaysOnTop":false,"locked":true,"compactMode":true,"compactShowElapsed":true,"compactShowRemaining":true}',
+      withDefaults({ alwaysOnTop: false, locked: true, compactMode: true, compactShowElapsed: true, compactShowRemaining: true }),
     ],
     ['a further member is kept', '{"zeta":{"a":[1]},"edge":"right"}', withDefaults({ edge: 'right', zeta: { a: [1] } })],
   ])('%s', (_name, stored, expected) => {

@@ -42,7 +42,7 @@ export const defaultSettings: HudSettings = Object.freeze({
 
 export const settingsVersion = 8;
 export const minEdgeMargin = -100;
-const maxEdgeMargin = 400;
+export const maxEdgeMargin = 400;
 
 const settingsMembers = Object.keys(defaultSettings);
 const retiredMembers = ['horizontalHeight', 'verticalWidth'];
@@ -123,6 +123,10 @@ function sanitiseEdgeMargin(value: unknown): number {
   return wholeEdgeMargin(value);
 }
 
+// Members whose values are flags; anything else stored for them (a text such
+// as "yes", a number) would reach the page's attributes and conditions as is.
+const booleanMembers = ['alwaysOnTop', 'locked', 'compactMode', 'compactShowElapsed', 'compactShowRemaining'] as const;
+
 function sanitiseAccentColor(value: unknown): string {
   return typeof value === 'string' && /^#[0-9a-f]{6}$/i.test(value) ? value.toLowerCase() : defaultSettings.accentColor;
 }
@@ -170,8 +174,12 @@ function parseSettings(text: string): HudSettings {
   for (const member of retiredMembers) delete record[member];
   record.edgeMargin = sanitiseEdgeMargin(record.edgeMargin);
   record.accentColor = sanitiseAccentColor(record.accentColor);
+  for (const member of booleanMembers) {
+    if (member in record && typeof record[member] !== 'boolean') delete record[member];
+  }
   delete record[versionMember];
-  // Other members are taken as stored; unknown ones follow the known ones.
+  // A flag that is not a boolean takes its default below; other members are
+  // taken as stored; unknown ones follow the known ones.
   return { ...defaultSettings, ...record } as HudSettings;
 }
 

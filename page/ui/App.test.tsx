@@ -99,6 +99,24 @@ describe('first start', () => {
   });
 });
 
+describe('stored flags that are not booleans', () => {
+  it('load as the defaults: the attributes read "true" or "false" and the requests carry booleans', async () => {
+    localStorage.setItem(settingsStorageKey, '{"locked":"yes","compactMode":0,"alwaysOnTop":"no"}');
+    const host = installFakeHost();
+    mountApp();
+    await settle();
+    const shell = find(document, 'main.app-shell');
+    expect([shell.dataset.locked, shell.dataset.compact]).toEqual(['false', 'false']);
+    expect(host.named('dock_window')[0]).toMatchObject({ compactMode: false });
+    expect(host.named('set_always_on_top')).toEqual([{ alwaysOnTop: true }]);
+    expect(JSON.parse(localStorage.getItem(settingsStorageKey)!)).toMatchObject({
+      alwaysOnTop: true,
+      locked: false,
+      compactMode: false,
+    });
+  });
+});
+
 describe('the lock', () => {
   it('removes the drag regions, disables agenda editing and shows the badge, without a dock request', async () => {
     const host = installFakeHost();

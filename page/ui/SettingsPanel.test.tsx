@@ -1,4 +1,5 @@
 import { useState } from 'preact/hooks';
+import { act } from 'preact/test-utils';
 import { afterEach, describe, expect, test, vi, type Mock } from 'vitest';
 import { defaultSettings, type HudSettings } from '../engine/storage.ts';
 import { BellIcon, LockIcon, UnlockIcon } from './icons.tsx';
@@ -300,6 +301,84 @@ describe('SettingsPanel changes', () => {
     typeInto(field, '2');
     expect(handlers.onChange.mock.lastCall![0].compactLabelChars).toBe(4);
     expect(field.value).toBe('4');
+  });
+
+  /**
+   * One keystroke of typing: the field's value as the browser reports it
+   * after the key ("12." reads "12", a lone "-" reads ""), then input.
+   */
+  const keystroke = (field: HTMLInputElement, reported: string) =>
+    act(() => {
+      field.value = reported;
+      field.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText' }));
+    });
+  const commits: Record<string, (field: HTMLInputElement) => void> = {
+    Enter: (field) => act(() => void field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }))),
+    'leaving the field': (field) => act(() => void field.dispatchEvent(new FocusEvent('blur'))),
+    'the change that follows': (field) => act(() => void field.dispatchEvent(new Event('change', { bubbles: true }))),
+  };
+  const numberRows = { margin: 1, 'label length': 6 } as const;
+
+  test.each([
+    // field, the values reported after each key, stored after each key, commit, stored and shown after it
+    ['margin', ['1', '12', '12', '12.5'], [1, 12, 12, 12], 'Enter', 13],
+    ['margin', ['', '-2', '-2', '-2.5'], [50, -2, -2, -2], 'leaving the field', -2],
+    ['margin', ['', '-4', '-40'], [50, -4, -40], 'Enter', -40],
+    ['margin', ['5', '50', '500'], [5, 50, 50], 'the change that follows', 400],
+    ['margin', [''], [50], 'leaving the field', 0],
+    ['margin', ['5', '5', '5.5'], [5, 5, 5], 'Enter', 6],
+    ['label length', ['2', '25'], [14, 25], 'Enter', 25],
+    ['label length', ['3', '39'], [14, 39], 'leaving the field', 39],
+    ['label length', ['5', '5', '5.5'], [5, 5, 5], 'leaving the field', 6],
+    ['label length', ['2'], [14], 'Enter', 4],
+    ['label length', [''], [14], 'the change that follows', 4],
+  ] as const)(
+    'typing into the %s field key by key (%j) keeps the text, stores %j, and %s commits %i',
+    (name, reported, storedAfter, commitWay, committed) => {
+      const initial = { ...stored, edgeMargin: 50 };
+      const { rows, handlers } = open(initial);
+      const member = name === 'margin' ? 'edgeMargin' : 'compactLabelChars';
+      const field = find<HTMLInputElement>(rows[numberRows[name]], 'input');
+      const current = () => (handlers.onChange.mock.lastCall?.[0] ?? initial)[member];
+      const seen = reported.map((value) => {
+        keystroke(field, value);
+        expect(field.value).toBe(value);
+        return current();
+      });
+      expect(seen).toEqual(storedAfter);
+      commits[commitWay]!(field);
+      expect(current()).toBe(committed);
+      expect(field.value).toBe(String(committed));
+    },
+  );
+
+  test.each([
+    ['a paste', (field: HTMLInputElement) => field.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertFromPaste' }))],
+    ['a step of the arrows', (field: HTMLInputElement) => field.dispatchEvent(new Event('input', { bubbles: true }))],
+  ])('%s is a complete value, committed at once', (_way, send) => {
+    const { rows, lastStored } = open();
+    const field = find<HTMLInputElement>(rows[1], 'input');
+    act(() => {
+      field.value = '12.5';
+      send(field);
+    });
+    expect(lastStored().edgeMargin).toBe(13);
+    expect(field.value).toBe('13');
+  });
+
+  test('closing the panel commits what was typed', () => {
+    const { rows, handlers, lastStored } = open();
+    const field = find<HTMLInputElement>(rows[1], 'input');
+    keystroke(field, '500');
+    expect(handlers.onChange).not.toHaveBeenCalled();
+    mounted!.unmount();
+    expect(lastStored().edgeMargin).toBe(400);
+  });
+
+  test('leaving a field that was not typed into stores nothing', () => {
+    const { rows, handlers } = open();
+    commits['leaving the field']!(find<HTMLInputElement>(rows[1], 'input'));
+    expect(handlers.onChange).not.toHaveBeenCalled();
   });
 
   test('a picked colour is stored in lower case and shown in upper case', () => {

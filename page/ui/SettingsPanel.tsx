@@ -1,9 +1,10 @@
 import type { JSX } from 'preact';
 import { dockEdges, type HudSettings } from '../engine/storage.ts';
 import { BellIcon, CloseIcon, LockIcon, UnlockIcon } from './icons.tsx';
+import { NumberField } from './NumberField.tsx';
 import {
-  compactLabelCharsFromField,
-  edgeMarginFromField,
+  compactLabelCharsField,
+  edgeMarginField,
   promptChoices,
   promptChoiceValue,
   resetAllQuestion,
@@ -22,21 +23,13 @@ export interface SettingsPanelProps {
 type InputEvent = JSX.TargetedEvent<HTMLInputElement, Event>;
 
 /**
- * Every field of the settings, written at once. The panel holds no state:
- * each control shows the stored value and hands back a copy of the whole
- * record (further members included) with its one field replaced.
+ * Every field of the settings, written at once. The panel holds no settings
+ * of its own (the number fields keep only the text being typed): each control
+ * shows the stored value and hands back a copy of the whole record (further
+ * members included) with its one field replaced.
  */
 export function SettingsPanel({ settings, customCssPath, onChange, onResetAppearance, onResetAll, onClose }: SettingsPanelProps) {
   const change = <K extends keyof HudSettings>(key: K, value: HudSettings[K]) => onChange({ ...settings, [key]: value });
-
-  // A clamped or rounded value replaces the typed text at once, even when
-  // the stored value itself did not change.
-  const numberField = (key: 'edgeMargin' | 'compactLabelChars', rule: (text: string) => number) => (event: InputEvent) => {
-    const field = event.currentTarget;
-    const value = rule(field.value);
-    if (field.value !== String(value)) field.value = String(value);
-    change(key, value);
-  };
 
   const checkbox = (key: 'alwaysOnTop' | 'compactMode' | 'compactShowElapsed' | 'compactShowRemaining') => ({
     type: 'checkbox',
@@ -85,13 +78,10 @@ export function SettingsPanel({ settings, customCssPath, onChange, onResetAppear
             </span>
           </span>
           <span class="number-control">
-            <input
-              type="number"
-              min={-100}
-              max={400}
-              step={1}
+            <NumberField
               value={settings.edgeMargin}
-              onInput={numberField('edgeMargin', edgeMarginFromField)}
+              rule={edgeMarginField}
+              onChange={(value) => change('edgeMargin', value)}
             />
             <i>px</i>
           </span>
@@ -146,13 +136,10 @@ export function SettingsPanel({ settings, customCssPath, onChange, onResetAppear
             </span>
           </span>
           <span class="number-control">
-            <input
-              type="number"
-              min={4}
-              max={40}
-              step={1}
+            <NumberField
               value={settings.compactLabelChars}
-              onInput={numberField('compactLabelChars', compactLabelCharsFromField)}
+              rule={compactLabelCharsField}
+              onChange={(value) => change('compactLabelChars', value)}
             />
             <i>chars</i>
           </span>

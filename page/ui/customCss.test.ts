@@ -39,6 +39,16 @@ describe('applyCustomCss', () => {
     expect(document.querySelector('b')).toBeNull();
   });
 
+  it.each([
+    ['one leading byte-order mark is dropped', '\uFEFFa{}', 'a{}'],
+    ['only one of two', '\uFEFF\uFEFFa{}', '\uFEFFa{}'],
+    ['a mark elsewhere stays', 'a{}\uFEFF', 'a{}\uFEFF'],
+    ['a lone mark leaves the text empty', '\uFEFF', ''],
+  ])('%s', (_name, text, applied) => {
+    applyCustomCss(text);
+    expect(customElements()[0]!.textContent).toBe(applied);
+  });
+
   it('keeps the element when the text becomes empty', () => {
     applyCustomCss('body { color: red }');
     applyCustomCss('');
@@ -69,6 +79,32 @@ describe('the start-up effect', () => {
     stop();
     await flush();
     expect(host.named('shell|event|unlisten')).toHaveLength(1);
+  });
+
+  // A failed load leaves the path unknown but later changes still arrive; a
+  // failed subscription still applies the loaded text but receives no change.
+  it.each([
+    ['load_custom_css', [], 'b{}'],
+    ['shell|event|listen', [['/cfg/custom.css']], 'a{}'],
+  ])('a rejected %s is caught and the other call still does its part', async (failing, paths, text) => {
+    const unhandled: unknown[] = [];
+    const record = (reason: unknown) => unhandled.push(reason);
+    process.on('unhandledRejection', record);
+    const host = installFakeHost();
+    const answer = host.answer;
+    host.answer = async (command, args) => {
+      if (command === failing) throw 'unknown path';
+      return command === 'load_custom_css' ? { path: '/cfg/custom.css', content: 'a{}' } : answer(command, args);
+    };
+    const setPath = vi.fn();
+    startCustomCss(setPath);
+    await flush();
+    await flush();
+    process.off('unhandledRejection', record);
+    expect(unhandled).toEqual([]);
+    host.deliver('b{}');
+    expect(setPath.mock.calls).toEqual(paths);
+    expect(customElements()[0]?.textContent).toBe(text);
   });
 
   it('does nothing without the host', async () => {

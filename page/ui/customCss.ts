@@ -20,7 +20,14 @@ export function listenCustomCss(handler: (text: string) => void): Promise<Unsubs
   return listenHostEvent<string>(customCssChangedEvent, handler);
 }
 
-/** Replaces the custom element's text, creating the element once. */
+const byteOrderMark = '\uFEFF';
+
+/**
+ * Replaces the custom element's text, creating the element once. One leading
+ * byte-order mark (an editor's UTF-8 signature) is dropped: in a style
+ * element's text it would become part of the first selector and void the
+ * first rule.
+ */
 export function applyCustomCss(text: string): void {
   let element = document.getElementById(customCssElementId);
   if (!element) {
@@ -29,23 +36,31 @@ export function applyCustomCss(text: string): void {
     document.head.appendChild(element);
   }
   // As text, never as markup.
-  element.textContent = text;
+  element.textContent = text.startsWith(byteOrderMark) ? text.slice(byteOrderMark.length) : text;
 }
 
+// A failed load or subscription shows nothing: the path stays unknown, no
+// text is applied, and the page goes on without it.
+const ignoreFailure = (): void => {};
+
 /**
- * Loads the stylesheet and subscribes to its changes, neither awaited; a
- * rejection of either is left alone. Returns the clean-up.
+ * Loads the stylesheet and subscribes to its changes, neither awaited.
+ * Returns the clean-up.
  */
 export function startCustomCss(setCustomCssPath: (path: string) => void): () => void {
   let unsubscribe: Unsubscribe = async () => {};
-  void requestCustomCss().then((result) => {
-    if (!result) return;
-    setCustomCssPath(result.path);
-    applyCustomCss(result.content);
-  });
-  void listenCustomCss(applyCustomCss).then((next) => {
-    unsubscribe = next;
-  });
+  requestCustomCss()
+    .then((result) => {
+      if (!result) return;
+      setCustomCssPath(result.path);
+      applyCustomCss(result.content);
+    })
+    .catch(ignoreFailure);
+  listenCustomCss(applyCustomCss)
+    .then((next) => {
+      unsubscribe = next;
+    })
+    .catch(ignoreFailure);
   return () => {
     void unsubscribe();
   };

@@ -1,5 +1,5 @@
 // Rules that turn what the settings panel's fields hold into stored values.
-import { wholeEdgeMargin } from '../engine/storage.ts';
+import { maxEdgeMargin, minEdgeMargin, wholeEdgeMargin } from '../engine/storage.ts';
 
 const clamp = (value: number, min: number, max: number) => Math.min(max, Math.max(min, value));
 
@@ -18,6 +18,41 @@ export function edgeMarginFromField(text: string): number {
 /** Compact label length in whole characters, 4..40; halves round up. */
 export function compactLabelCharsFromField(text: string): number {
   return Math.round(clamp(fieldNumber(text) ?? 4, 4, 40));
+}
+
+/** A number field of the panel: its range and the rule applied when it is committed. */
+export interface NumberFieldRule {
+  min: number;
+  max: number;
+  commit: (text: string) => number;
+}
+
+export const edgeMarginField: NumberFieldRule = { min: minEdgeMargin, max: maxEdgeMargin, commit: edgeMarginFromField };
+export const compactLabelCharsField: NumberFieldRule = { min: 4, max: 40, commit: compactLabelCharsFromField };
+
+/**
+ * What text still being typed may store before the field is committed: only
+ * a whole number inside the range. A lone "-", "12.5", "500" for the margin
+ * or the "2" of "25" for the label length wait for the commit.
+ */
+export function typedWholeNumber(text: string, { min, max }: NumberFieldRule): number | undefined {
+  if (!/^-?\d+$/.test(text)) return undefined;
+  const value = Number(text) + 0; // + 0 turns -0 into 0.
+  return value >= min && value <= max ? value : undefined;
+}
+
+/**
+ * Whether an input event is a keystroke of text still being typed (typing,
+ * deleting, undoing), as against a complete value: a paste, a drop or a step
+ * of the arrows, which commit the field at once.
+ */
+export function isTypingInput(inputType: string): boolean {
+  return (
+    inputType === 'insertText' ||
+    inputType === 'insertCompositionText' ||
+    inputType.startsWith('delete') ||
+    inputType.startsWith('history')
+  );
 }
 
 /** The remaining-time prompt's choices: seconds and their text. */

@@ -199,6 +199,36 @@ describe('remaining-time prompt', () => {
     expect(runUntilPrompt(300)).toBe(270);
   });
 
+  // The running clock renders a reading on every frame, outside any event; a
+  // restart can come before that render's rules have run.
+  const unsettledReadings: Record<string, () => void> = {
+    'with the prompt open': () => update({ elapsed: world.elapsed + step }),
+    'just after the prompt was dismissed': () => {
+      controls.setPromptIndex(null);
+      update({ elapsed: world.elapsed + step });
+    },
+  };
+  test.each(Object.keys(unsettledReadings))(
+    'a restart right after a reading %s shows no prompt and forgets the item',
+    (reading) => {
+      world.text = 'A 32s\nB 5m';
+      start();
+      expect(runUntilPrompt(5)).toBe(2);
+      unsettledReadings[reading]!();
+      act(() => {
+        controls.operations.restartTimeline();
+        update({});
+      });
+      wait(1);
+      expect(world).toMatchObject({ elapsed: 0, running: false });
+      expect(prompt()).toBeNull();
+      expect(controls.promptedKeys.size).toBe(0);
+      start();
+      expect(runUntilPrompt(5)).toBe(2);
+      expect(promptLabel()).toBe('A');
+    },
+  );
+
   test('+5 lengthens the item, closes the prompt, and prompts again at 30 s left', () => {
     start();
     runTo(270);

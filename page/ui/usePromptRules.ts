@@ -1,7 +1,13 @@
 // The shell's three prompt effects, in their fixed order: the trigger, the
 // move-away rule and the timed dismissal. Call it where those effects belong
 // among the shell's others; hooks run their effects in call order.
-import { useEffect, useRef } from 'preact/hooks';
+//
+// They run as layout effects, in the same task as the render they judge.
+// Effects deferred to after paint would run late whenever an event (a
+// restart, say) changes the state first: the renderer flushes them at the
+// start of its next render, with the old render's values, and a restart's
+// emptied key set would get the old item's key back with its prompt.
+import { useLayoutEffect, useRef } from 'preact/hooks';
 import type { AgendaItem } from '../engine/agenda.ts';
 import type { TimelinePosition } from '../engine/position.ts';
 import {
@@ -41,7 +47,7 @@ export function usePromptRules({
   const promptAfterTrigger = useRef<PromptIndex>(promptIndex);
   promptAfterTrigger.current = promptIndex;
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     const outcome = triggerPrompt(
       {
         currentIndex,
@@ -69,13 +75,13 @@ export function usePromptRules({
     running,
   ]);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     const triggered = promptAfterTrigger.current;
     const next = moveAwayPrompt(triggered, currentIndex);
     if (next !== triggered) setPromptIndex(next);
   }, [currentIndex, promptIndex]);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (promptIndex === null) return undefined;
     const timer = setTimeout(() => setPromptIndex(null), promptDismissDelayMs);
     return () => clearTimeout(timer);

@@ -181,3 +181,64 @@ export function useSharedBrowser(receive: (shared: SharedBrowser) => void, optio
     await server?.close();
   });
 }
+
+/** One command call the page made: its name and arguments. */
+export type HostCall = [command: string, args: Record<string, unknown>];
+
+export interface StandInAnswers {
+  /** Results by command name; every other command resolves with null. */
+  results?: Record<string, unknown>;
+  /** Commands that are rejected, with the error value. */
+  rejections?: Record<string, unknown>;
+}
+
+/**
+ * Puts a stand-in for the desktop host's interface object on every document
+ * the tab loads: it records each command call in order and answers it as
+ * told; an event subscription gets a listener id.
+ */
+export async function installStandInHost(page: Page, answers: StandInAnswers = {}): Promise<void> {
+  await page.addInitScript(({ results, rejections }) => {
+    const callbacks = new Map<number, (payload: unknown) => void>();
+    const calls: unknown[] = [];
+    let next = 1;
+    Object.defineProperty(window, '__lumivaneIpc', {
+      value: {
+        invoke(command: string, args: unknown) {
+          calls.push([command, args]);
+          if (command in rejections) return Promise.reject(rejections[command]);
+          if (command in results) return Promise.resolve(results[command]);
+          return Promise.resolve(command === 'shell|event|listen' ? 1 : null);
+        },
+        registerCallback(fn: (payload: unknown) => void) {
+          callbacks.set(next, fn);
+          return next++;
+        },
+        unregisterCallback(id: number) {
+          callbacks.delete(id);
+        },
+        runCallback(id: number, payload: unknown) {
+          callbacks.get(id)?.(payload);
+        },
+        windowLabel: 'main',
+      },
+    });
+    Object.assign(window, { standInHost: { calls, callbacks } });
+  }, { results: answers.results ?? {}, rejections: answers.rejections ?? {} });
+}
+
+interface StandInState {
+  standInHost: { calls: HostCall[]; callbacks: Map<number, (payload: unknown) => void> };
+}
+
+/** The command calls that the stand-in host received so far, in order. */
+export function hostCalls(page: Page): Promise<HostCall[]> {
+  return page.evaluate(() => (window as unknown as StandInState).standInHost.calls);
+}
+
+/** Delivers an event payload to every callback the page registered. */
+export async function deliverHostEvent(page: Page, payload: unknown): Promise<void> {
+  await page.evaluate((value) => {
+    for (const fn of (window as unknown as StandInState).standInHost.callbacks.values()) fn(value);
+  }, payload);
+}

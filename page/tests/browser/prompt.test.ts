@@ -44,6 +44,10 @@ async function eventually<T>(read: () => Promise<T>, expected: T): Promise<void>
   await expect.poll(read, { timeout: 5000 }).toEqual(expected);
 }
 const shown = () => prompt().count();
+const restartWays: Record<string, () => Promise<void>> = {
+  'the Restart button': () => page.getByRole('button', { name: 'Restart' }).click(),
+  'Ctrl+R': () => page.keyboard.press('Control+r'),
+};
 
 describe('remaining-time prompt', () => {
   test('opens at 30 s left; +5 extends and closes it; it comes back at 30 s left; Skip moves on', async () => {
@@ -115,6 +119,20 @@ describe('remaining-time prompt', () => {
     expect(await shown()).toBe(0);
   });
 
+  test.each(Object.keys(restartWays))('opens again after a restart with it open (%s)', async (way) => {
+    await start({ warningSeconds: 30 }, 'A 32s\nB 5m');
+    await page.clock.fastForward(1_500);
+    await eventually(shown, 1);
+    await restartWays[way]!();
+    await page.clock.runFor(500);
+    await eventually(() => page.locator('.overall-time').textContent(), '00:00 / 5m 32s');
+    expect(await shown()).toBe(0);
+    await page.keyboard.press('Space');
+    await clockStarted();
+    await page.clock.fastForward(1_500);
+    await eventually(shown, 1);
+  });
+
   test('never shows in compact mode', async () => {
     await start({ compactMode: true, edge: 'bottom' });
     await page.clock.fastForward(290_000);
@@ -124,5 +142,66 @@ describe('remaining-time prompt', () => {
     await page.keyboard.press('Control+Alt+c');
     await eventually(shown, 1);
     expect(await prompt().locator('#prompt-title').textContent()).toBe('Welcome & context');
+  });
+});
+
+// Real time: the rules run after renders that the running clock makes on
+// every frame, and a restart can land between a render and its rules.
+describe('remaining-time prompt after a restart, in real time', () => {
+  const agenda = 'A 32s\nB 5m';
+
+  async function openRealTime(): Promise<void> {
+    session = await openBrowser();
+    page = session.page;
+    await seedStorage(page, { warningSeconds: 30 }, agenda);
+    await page.goto(server.url);
+    await page.locator('main.app-shell').waitFor();
+  }
+
+  /** Starts the clock and waits for A's prompt, 2 s in. */
+  async function runToPrompt(): Promise<void> {
+    await page.keyboard.press('Space');
+    await expect.poll(shown, { timeout: 10_000 }).toBe(1);
+    expect(await prompt().locator('#prompt-title').textContent()).toBe('A');
+  }
+
+  /** The clock stopped at 0 and no prompt, also once pending work has run. */
+  async function expectRestarted(when: string): Promise<void> {
+    await eventually(() => page.locator('.overall-time').textContent(), '00:00 / 5m 32s');
+    await page.evaluate(() => new Promise((done) => setTimeout(done, 300)));
+    expect(await shown(), when).toBe(0);
+    expect(await page.locator('.overall-time').textContent(), when).toBe('00:00 / 5m 32s');
+  }
+
+  test.each(Object.keys(restartWays))('restarting with the prompt open by %s lets it open again', async (way) => {
+    await openRealTime();
+    // Several rounds: each restart has its own chance to meet a render.
+    for (let round = 1; round <= 3; round += 1) {
+      await runToPrompt();
+      await restartWays[way]!();
+      await expectRestarted(`round ${round}`);
+    }
+    await runToPrompt();
+  });
+
+  test('Escape and then a restart 17 to 100 ms later leave no prompt', async () => {
+    await openRealTime();
+    for (const delay of [17, 35, 60, 100]) {
+      await runToPrompt();
+      await page.evaluate(
+        (ms) =>
+          new Promise<void>((done) => {
+            window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+            setTimeout(() => {
+              const restart = [...document.querySelectorAll('button')].find((b) => b.title === 'Restart · Ctrl+R');
+              restart!.click();
+              done();
+            }, ms);
+          }),
+        delay,
+      );
+      await expectRestarted(`restart ${delay} ms after Escape`);
+    }
+    await runToPrompt();
   });
 });

@@ -63,12 +63,15 @@ describe('settings panel in the page', () => {
     await expect.poll(async () => (await storedSettings()).edge).toBe('left');
   });
 
-  it('the margin field is bound to the stored value', async () => {
+  it('the margin field shows the stored value once committed', async () => {
     const field = page.getByRole('spinbutton', { name: /^Edge margin/ });
     await field.fill('500');
+    await field.press('Enter');
     expect(await field.inputValue()).toBe('400');
+    await expect.poll(async () => (await storedSettings()).edgeMargin).toBe(400);
     await field.fill('');
     await field.pressSequentially('-');
+    await field.press('Tab');
     expect(await field.inputValue()).toBe('0');
     await expect.poll(async () => (await storedSettings()).edgeMargin).toBe(0);
   });

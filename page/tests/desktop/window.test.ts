@@ -109,8 +109,9 @@ describe('the main window', () => {
   it('gives a page of another origin no channel', async () => {
     await session.navigate('about:blank');
     expect(await session.execute('return typeof window.__lumivaneIpc')).toBe('undefined');
+    // The host answers with the JSON text of {ok, value}.
     const answer = await session.evaluate<{ ok: boolean; value: unknown }>(
-      "return await window.webkit.messageHandlers.lumivaneIpc.postMessage({ cmd: 'shell|app|name', args: {} })",
+      "return JSON.parse(await window.webkit.messageHandlers.lumivaneIpc.postMessage({ cmd: 'shell|app|name', args: {} }))",
     );
     expect(answer.ok).toBe(false);
     expect(String(answer.value)).toContain('refused');

@@ -6,6 +6,9 @@
 // - invoke(command, args) sends one command call and settles exactly as the
 //   host answers: it resolves with the result (a decoded JSON value) or
 //   rejects with the error value (a text for the program's own commands).
+//   Arguments that JSON cannot carry (a function, a Symbol, a BigInt, a DOM
+//   node or any other object that is not plain data, a cycle, more than 255
+//   levels) are refused at once with a text that says why.
 //   Program commands go by their own names ("dock_window"); the shell's own
 //   commands are named "shell|<facility>|<command>" and pass the host's
 //   permission check first.
