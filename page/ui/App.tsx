@@ -46,6 +46,17 @@ function useLatest<T>(value: T): { current: T } {
   return ref;
 }
 
+// A benchmark build (Vite mode "still-frames") keeps showing where the clock
+// stood when it started: it still publishes and renders every frame, but no
+// frame changes anything, which gives the floor of the per-frame work.
+const stillFrames = import.meta.env.MODE === 'still-frames';
+
+function useStillFrames(clock: { elapsedSeconds: number; running: boolean }): number {
+  const shown = useRef(clock.elapsedSeconds);
+  if (!stillFrames || !clock.running) shown.current = clock.elapsedSeconds;
+  return shown.current;
+}
+
 export function App() {
   // --- State -------------------------------------------------------------
   const [agendaText, setAgendaText] = useState(loadAgendaText);
@@ -67,7 +78,8 @@ export function App() {
   const items = useMemo(() => parseAgenda(agendaText), [agendaText]);
   const total = useMemo(() => sumDurations(items), [items]);
   const clock = timelineClock(total);
-  const position = useMemo(() => positionAt(items, clock.elapsedSeconds), [items, clock.elapsedSeconds]);
+  const shownElapsed = useStillFrames(clock);
+  const position = useMemo(() => positionAt(items, shownElapsed), [items, shownElapsed]);
   const currentItem: AgendaItem | undefined = position.currentIndex === -1 ? undefined : items[position.currentIndex];
   const compactActive = settings.compactMode && openOverlay === null && editingIndex === null;
   const status = statusWord(clock, position);

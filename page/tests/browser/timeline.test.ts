@@ -169,9 +169,10 @@ describe('the playhead', () => {
     await expect.poll(async () => (await readNeedle(page)).playbackState).toBe('paused');
     const paused = await readNeedle(page);
     expect(paused.animations).toEqual([]);
-    // The style's text keeps six significant digits.
-    expect(inlineX(paused.inline)).toBeCloseTo(paused.expectedX, 3);
-    expect(paused.drawnX).toBeCloseTo(paused.expectedX, 3);
+    // The needle stands at the clock's place; the rail is drawn to the
+    // pixel, so its end is at most half a pixel away.
+    expect(paused.drawnX).toBeCloseTo(inlineX(paused.inline), 3);
+    expect(Math.abs(paused.drawnX - paused.expectedX)).toBeLessThanOrEqual(0.5);
     await page.waitForTimeout(300);
     expect((await readNeedle(page)).inline).toBe(paused.inline);
     const mark = await page.evaluate(() => {
