@@ -203,12 +203,53 @@ TEST_F(GtkWindowTest, MinimumSizeHoldsAgainstSmallerRequests) {
   place({1920, 240}, {0, 0});
   ASSERT_TRUE(window_->set_min_size({280, 180}));
   ASSERT_TRUE(window_->set_size({100, 80}));
+  EXPECT_EQ(window_->inner_size(), Result<PhysicalSize>(PhysicalSize{280, 180}));
   EXPECT_TRUE(pump_until([&] { return x_geometry().width == 280 && x_geometry().height == 180; }))
       << x_geometry().width << "x" << x_geometry().height;
   ASSERT_TRUE(window_->set_min_size({80, 60}));
   ASSERT_TRUE(window_->set_size({80, 60}));
   EXPECT_TRUE(pump_until([&] { return x_geometry().width == 80 && x_geometry().height == 60; }))
       << x_geometry().width << "x" << x_geometry().height;
+}
+
+// Docks follow each other within milliseconds, and each reads the size the
+// one before asked for: the window manager's answer is not waited for.
+TEST_F(GtkWindowTest, TheSizeAskedForIsTheSizeUntilTheWindowManagerAnswers) {
+  place({1920, 240}, {0, 0});
+  const auto scale = static_cast<std::uint32_t>(expected_scale());
+  for (PhysicalSize size : {PhysicalSize{400, 1080}, PhysicalSize{1920, 240}, PhysicalSize{400, 1080},
+                            PhysicalSize{1920, 76}, PhysicalSize{1920, 240}, PhysicalSize{213, 1080}}) {
+    SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
+    ASSERT_TRUE(window_->set_size(size));
+    ASSERT_TRUE(window_->set_position({0, 0}));
+    // GTK's units round an odd width up at scale 2.
+    PhysicalSize asked{(size.width + scale - 1) / scale * scale, size.height};
+    EXPECT_EQ(window_->inner_size(), Result<PhysicalSize>(asked));
+  }
+  EXPECT_TRUE(pump_until([&] { return x_geometry().width == (213 + scale - 1) / scale * scale; }));
+  EXPECT_TRUE(pump_until([&] {
+    return window_->inner_size() == Result<PhysicalSize>(PhysicalSize{x_geometry().width, 1080});
+  }));
+}
+
+// A size that the window manager does not give is reported only until its
+// answer arrives.
+TEST_F(GtkWindowTest, TheWindowManagersAnswerReplacesASizeItDidNotGive) {
+  place({1920, 240}, {0, 0});
+  GdkGeometry limit{};
+  limit.max_width = 500;
+  limit.max_height = 500;
+  // Behind the window's back: a limit that the window layer does not know.
+  gtk_window_set_geometry_hints(GTK_WINDOW(widget_), nullptr, &limit, GDK_HINT_MAX_SIZE);
+  gdk_window_set_geometry_hints(gtk_widget_get_window(widget_), &limit, GDK_HINT_MAX_SIZE);
+  const auto scale = static_cast<std::uint32_t>(expected_scale());
+  ASSERT_TRUE(window_->set_size({800 * scale, 800 * scale}));
+  EXPECT_EQ(window_->inner_size(), Result<PhysicalSize>(PhysicalSize{800 * scale, 800 * scale}));
+  // Once GTK has handled the answer, the window reports what it was given.
+  GdkWindow* gdk_window = gtk_widget_get_window(widget_);
+  ASSERT_TRUE(
+      pump_until([&] { return gdk_window_get_width(gdk_window) == 500 && gdk_window_get_height(gdk_window) == 500; }));
+  EXPECT_EQ(window_->inner_size(), Result<PhysicalSize>(PhysicalSize{500 * scale, 500 * scale}));
 }
 
 TEST_F(GtkWindowTest, TopmostIsTheKeepAboveStateAndLeavesTheGeometry) {
