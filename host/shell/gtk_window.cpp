@@ -93,6 +93,19 @@ GtkHostWindow::GtkHostWindow(GtkWindow* window, std::string label) : window_(win
                              return FALSE;
                            }),
                            this);
+  // The window manager reads the placement hints when it first maps the
+  // window; until then only GTK sends hints, with the placement in them.
+  managed_ = gtk_widget_get_mapped(GTK_WIDGET(window_));
+  g_signal_connect_swapped(window_, "map-event", G_CALLBACK(+[](GtkHostWindow* self, GdkEvent*) -> gboolean {
+                             self->managed_ = true;
+                             return FALSE;
+                           }),
+                           this);
+  g_signal_connect_swapped(window_, "unmap-event", G_CALLBACK(+[](GtkHostWindow* self, GdkEvent*) -> gboolean {
+                             self->managed_ = false;
+                             return FALSE;
+                           }),
+                           this);
 }
 
 GtkHostWindow::~GtkHostWindow() {
@@ -177,9 +190,11 @@ Status GtkHostWindow::set_min_size(PhysicalSize size) {
     min_size_ = {hints.min_width, hints.min_height};
     gtk_window_set_geometry_hints(w, nullptr, &hints, GDK_HINT_MIN_SIZE);
     // GTK passes new hints on at its next layout pass; a resize sent before
-    // then would be held to the old minimum by the window manager.
-    if (GdkWindow* gdk_window = mapped_gdk_window(w))
-      gdk_window_set_geometry_hints(gdk_window, &hints, GDK_HINT_MIN_SIZE);
+    // then would be held to the old minimum by the window manager. Before
+    // the window manager has mapped the window these hints would replace
+    // the placement that it is about to read.
+    GdkWindow* gdk_window = mapped_gdk_window(w);
+    if (gdk_window && managed_) gdk_window_set_geometry_hints(gdk_window, &hints, GDK_HINT_MIN_SIZE);
     return {};
   });
 }

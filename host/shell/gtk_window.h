@@ -62,6 +62,7 @@ class GtkHostWindow : public Window {
   gulong destroy_handler_ = 0;
   ResizeRequests resizes_;  // main thread only
   UnitSize min_size_;       // the minimum last set, in GTK's units
+  bool managed_ = false;    // mapped by the window manager
 };
 
 // The monitor in physical pixels, with its scale factor (see the .cpp for
