@@ -10,6 +10,7 @@
 #include <string>
 
 #include "shell/asset_request.h"
+#include "shell/border_resize.h"
 #include "shell/creation_size.h"
 #include "shell/dialogs.h"
 #include "shell/events.h"
@@ -63,6 +64,7 @@ struct ShellWindow {
   WebKitWebView* view = nullptr;  // owned by the window
   EventRegistry::PageId page = 0;
   std::unique_ptr<Window> window;  // operations in physical pixels
+  std::unique_ptr<BorderResize> border;
   std::optional<PhysicalPosition> last_position;
   std::optional<PhysicalSize> last_size;
   class ShellApp* app = nullptr;
@@ -178,6 +180,8 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     g_signal_connect(widget, "destroy", G_CALLBACK(&ShellApp::on_destroy), &w);
 
     w.window = std::make_unique<GtkHostWindow>(window, definition.label);
+    // The window manager draws no frame, so the window brings its own border.
+    w.border = std::make_unique<BorderResize>(window);
 
     gtk_widget_show(GTK_WIDGET(w.view));
     if (definition.maximized) gtk_window_maximize(window);
