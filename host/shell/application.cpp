@@ -10,7 +10,9 @@
 #include <string>
 
 #include "shell/asset_request.h"
+#include "shell/border_resize.h"
 #include "shell/clean_updates.h"
+#include "shell/creation_size.h"
 #include "shell/dialogs.h"
 #include "shell/events.h"
 #include "shell/fatal.h"
@@ -66,6 +68,7 @@ struct ShellWindow {
   EventRegistry::PageId page = 0;
   std::string channel_key;         // known only to the interface script of the top frame
   std::unique_ptr<Window> window;  // operations in physical pixels
+  std::unique_ptr<BorderResize> border;
   std::optional<PhysicalPosition> last_position;
   std::optional<PhysicalSize> last_size;
   class ShellApp* app = nullptr;
@@ -123,8 +126,13 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
       auto created = create_window(definition);
       if (!created) stop_with_fatal_error("Failed to setup app: " + created.error());
       ShellWindow& w = **created;
+      const double scale = creation_scale(*w.window);
+      (void)w.window->set_size(to_physical(definition.size, scale));
       // Saved state is applied before the window is first shown.
       for (auto& facility : facilities_) facility->on_window_created(*w.window);
+      PhysicalSize minimum = to_physical(definition.min_size, scale);
+      if (auto restored = w.window->inner_size()) minimum = creation_min_size(minimum, *restored);
+      (void)w.window->set_min_size(minimum);
       show_window(w);
     }
     context_.assets.setup();
@@ -157,12 +165,7 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     w.widget = widget;
     GtkWindow* window = GTK_WINDOW(widget);
     gtk_window_set_title(window, definition.title.c_str());
-    gtk_window_set_default_size(window, static_cast<gint>(definition.size.width),
-                                static_cast<gint>(definition.size.height));
-    GdkGeometry hints{};
-    hints.min_width = static_cast<gint>(definition.min_size.width);
-    hints.min_height = static_cast<gint>(definition.min_size.height);
-    gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+    // Its size and minimum are set by run, in physical pixels.
     gtk_window_set_resizable(window, definition.resizable);
     gtk_window_set_decorated(window, definition.decorations);
     gtk_window_set_keep_above(window, definition.always_on_top);
@@ -185,6 +188,8 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     g_signal_connect(widget, "destroy", G_CALLBACK(&ShellApp::on_destroy), &w);
 
     w.window = std::make_unique<GtkHostWindow>(window, definition.label);
+    // The window manager draws no frame, so the window brings its own border.
+    w.border = std::make_unique<BorderResize>(window);
 
     gtk_widget_show(GTK_WIDGET(w.view));
     if (definition.maximized) gtk_window_maximize(window);
@@ -194,6 +199,13 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
 
     windows_.push_back(std::move(holder));
     return &w;
+  }
+
+  // The definition's logical sizes are scaled for the monitor the window
+  // opens on; the system places it, on the primary one.
+  static double creation_scale(Window& window) {
+    auto primary = window.primary_monitor();
+    return primary && *primary ? (*primary)->scale_factor : 1.0;
   }
 
   static void show_window(ShellWindow& w) {

@@ -87,11 +87,30 @@ GtkHostWindow::GtkHostWindow(GtkWindow* window, std::string label) : window_(win
                                                 self->destroy_handler_ = 0;
                                               }),
                                               this);
+  g_signal_connect_swapped(window_, "configure-event",
+                           G_CALLBACK(+[](GtkHostWindow* self, GdkEventConfigure* event) -> gboolean {
+                             self->resizes_.configured({event->width, event->height}, event->send_event != 0);
+                             return FALSE;
+                           }),
+                           this);
+  // The window manager reads the placement hints when it first maps the
+  // window; until then only GTK sends hints, with the placement in them.
+  managed_ = gtk_widget_get_mapped(GTK_WIDGET(window_));
+  g_signal_connect_swapped(window_, "map-event", G_CALLBACK(+[](GtkHostWindow* self, GdkEvent*) -> gboolean {
+                             self->managed_ = true;
+                             return FALSE;
+                           }),
+                           this);
+  g_signal_connect_swapped(window_, "unmap-event", G_CALLBACK(+[](GtkHostWindow* self, GdkEvent*) -> gboolean {
+                             self->managed_ = false;
+                             return FALSE;
+                           }),
+                           this);
 }
 
 GtkHostWindow::~GtkHostWindow() {
   auto disconnect = [this] {
-    if (window_ && destroy_handler_) g_signal_handler_disconnect(window_, destroy_handler_);
+    if (window_ && destroy_handler_) g_signal_handlers_disconnect_by_data(window_, this);
   };
   // Without a running loop nothing else touches GTK any more.
   if (!run_on_main(disconnect)) disconnect();
@@ -137,9 +156,12 @@ Result<std::vector<MonitorInfo>> GtkHostWindow::available_monitors() {
 }
 
 Result<PhysicalSize> GtkHostWindow::inner_size() {
-  return with_window([](GtkWindow* w) -> Result<PhysicalSize> {
+  return with_window([this](GtkWindow* w) -> Result<PhysicalSize> {
     int width = 0, height = 0, scale = window_scale(w);
-    gtk_window_get_size(w, &width, &height);
+    if (auto asked = resizes_.latest(ResizeRequests::Clock::now()))
+      width = asked->width, height = asked->height;
+    else
+      gtk_window_get_size(w, &width, &height);
     return PhysicalSize{to_physical_length(width, scale), to_physical_length(height, scale)};
   });
 }
@@ -160,22 +182,25 @@ Result<PhysicalPosition> GtkHostWindow::outer_position() {
 }
 
 Status GtkHostWindow::set_min_size(PhysicalSize size) {
-  return with_window([size](GtkWindow* w) -> Status {
+  return with_window([this, size](GtkWindow* w) -> Status {
     int scale = window_scale(w);
     GdkGeometry hints{};
     hints.min_width = to_units_length(size.width, scale);
     hints.min_height = to_units_length(size.height, scale);
+    min_size_ = {hints.min_width, hints.min_height};
     gtk_window_set_geometry_hints(w, nullptr, &hints, GDK_HINT_MIN_SIZE);
     // GTK passes new hints on at its next layout pass; a resize sent before
-    // then would be held to the old minimum by the window manager.
-    if (GdkWindow* gdk_window = mapped_gdk_window(w))
-      gdk_window_set_geometry_hints(gdk_window, &hints, GDK_HINT_MIN_SIZE);
+    // then would be held to the old minimum by the window manager. Before
+    // the window manager has mapped the window these hints would replace
+    // the placement that it is about to read.
+    GdkWindow* gdk_window = mapped_gdk_window(w);
+    if (gdk_window && managed_) gdk_window_set_geometry_hints(gdk_window, &hints, GDK_HINT_MIN_SIZE);
     return {};
   });
 }
 
 Status GtkHostWindow::set_size(PhysicalSize size) {
-  return with_window([size](GtkWindow* w) -> Status {
+  return with_window([this, size](GtkWindow* w) -> Status {
     int scale = window_scale(w);
     int width = to_units_length(size.width, scale), height = to_units_length(size.height, scale);
     gtk_window_resize(w, width, height);
@@ -183,7 +208,17 @@ Status GtkHostWindow::set_size(PhysicalSize size) {
     // earlier one is unanswered) but a move at once. Send the resize now, so
     // that a move that follows reaches the window manager after it and is
     // not kept on screen for the old size.
-    if (GdkWindow* gdk_window = mapped_gdk_window(w)) gdk_window_resize(gdk_window, width, height);
+    if (GdkWindow* gdk_window = mapped_gdk_window(w)) {
+      gdk_window_resize(gdk_window, width, height);
+      // The window manager holds the window to its minimum and leaves a
+      // maximized or full-screen window as it is.
+      UnitSize asked{std::max(width, min_size_.width), std::max(height, min_size_.height)};
+      const auto now = ResizeRequests::Clock::now();
+      UnitSize current{gdk_window_get_width(gdk_window), gdk_window_get_height(gdk_window)};
+      bool unchanged = !resizes_.latest(now) && asked == current;
+      if (!(gdk_state(w) & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) && !unchanged)
+        resizes_.asked(asked, now);
+    }
     return {};
   });
 }

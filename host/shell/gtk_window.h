@@ -2,11 +2,13 @@
 // The shell's window over a GtkWindow, in physical (device) pixels. Every
 // operation runs on the main thread (see main_thread.h), directly when the
 // caller is already there. Moves and resizes are requests to the window
-// manager: they return once asked, not once the window has changed.
+// manager: they return once asked, not once the window has changed; the
+// client size reads as the size asked for until the answer arrives.
 #include <gtk/gtk.h>
 
 #include <string>
 
+#include "shell/resize_requests.h"
 #include "shell/window.h"
 
 namespace lumivane::shell {
@@ -58,6 +60,9 @@ class GtkHostWindow : public Window {
   GtkWindow* window_;  // null once destroyed
   std::string label_;
   gulong destroy_handler_ = 0;
+  ResizeRequests resizes_;  // main thread only
+  UnitSize min_size_;       // the minimum last set, in GTK's units
+  bool managed_ = false;    // mapped by the window manager
 };
 
 // The monitor in physical pixels, with its scale factor (see the .cpp for

@@ -5,6 +5,8 @@
 #include "shell/gtk_window.h"
 
 #include <gtest/gtest.h>
+
+#include "shell/border_resize.h"
 // Xlib last: its macros clash with GoogleTest, and its Status with ours.
 #include <X11/Xatom.h>
 #include <gdk/gdkx.h>
@@ -203,12 +205,53 @@ TEST_F(GtkWindowTest, MinimumSizeHoldsAgainstSmallerRequests) {
   place({1920, 240}, {0, 0});
   ASSERT_TRUE(window_->set_min_size({280, 180}));
   ASSERT_TRUE(window_->set_size({100, 80}));
+  EXPECT_EQ(window_->inner_size(), Result<PhysicalSize>(PhysicalSize{280, 180}));
   EXPECT_TRUE(pump_until([&] { return x_geometry().width == 280 && x_geometry().height == 180; }))
       << x_geometry().width << "x" << x_geometry().height;
   ASSERT_TRUE(window_->set_min_size({80, 60}));
   ASSERT_TRUE(window_->set_size({80, 60}));
   EXPECT_TRUE(pump_until([&] { return x_geometry().width == 80 && x_geometry().height == 60; }))
       << x_geometry().width << "x" << x_geometry().height;
+}
+
+// Docks follow each other within milliseconds, and each reads the size the
+// one before asked for: the window manager's answer is not waited for.
+TEST_F(GtkWindowTest, TheSizeAskedForIsTheSizeUntilTheWindowManagerAnswers) {
+  place({1920, 240}, {0, 0});
+  const auto scale = static_cast<std::uint32_t>(expected_scale());
+  for (PhysicalSize size : {PhysicalSize{400, 1080}, PhysicalSize{1920, 240}, PhysicalSize{400, 1080},
+                            PhysicalSize{1920, 76}, PhysicalSize{1920, 240}, PhysicalSize{213, 1080}}) {
+    SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
+    ASSERT_TRUE(window_->set_size(size));
+    ASSERT_TRUE(window_->set_position({0, 0}));
+    // GTK's units round an odd width up at scale 2.
+    PhysicalSize asked{(size.width + scale - 1) / scale * scale, size.height};
+    EXPECT_EQ(window_->inner_size(), Result<PhysicalSize>(asked));
+  }
+  EXPECT_TRUE(pump_until([&] { return x_geometry().width == (213 + scale - 1) / scale * scale; }));
+  EXPECT_TRUE(pump_until([&] {
+    return window_->inner_size() == Result<PhysicalSize>(PhysicalSize{x_geometry().width, 1080});
+  }));
+}
+
+// A size that the window manager does not give is reported only until its
+// answer arrives.
+TEST_F(GtkWindowTest, TheWindowManagersAnswerReplacesASizeItDidNotGive) {
+  place({1920, 240}, {0, 0});
+  GdkGeometry limit{};
+  limit.max_width = 500;
+  limit.max_height = 500;
+  // Behind the window's back: a limit that the window layer does not know.
+  gtk_window_set_geometry_hints(GTK_WINDOW(widget_), nullptr, &limit, GDK_HINT_MAX_SIZE);
+  gdk_window_set_geometry_hints(gtk_widget_get_window(widget_), &limit, GDK_HINT_MAX_SIZE);
+  const auto scale = static_cast<std::uint32_t>(expected_scale());
+  ASSERT_TRUE(window_->set_size({800 * scale, 800 * scale}));
+  EXPECT_EQ(window_->inner_size(), Result<PhysicalSize>(PhysicalSize{800 * scale, 800 * scale}));
+  // Once GTK has handled the answer, the window reports what it was given.
+  GdkWindow* gdk_window = gtk_widget_get_window(widget_);
+  ASSERT_TRUE(
+      pump_until([&] { return gdk_window_get_width(gdk_window) == 500 && gdk_window_get_height(gdk_window) == 500; }));
+  EXPECT_EQ(window_->inner_size(), Result<PhysicalSize>(PhysicalSize{500 * scale, 500 * scale}));
 }
 
 TEST_F(GtkWindowTest, TopmostIsTheKeepAboveStateAndLeavesTheGeometry) {
@@ -264,6 +307,94 @@ TEST_F(GtkWindowTest, CloseDestroysTheWindow) {
   ASSERT_TRUE(window_->close());
   EXPECT_TRUE(pump_until([&] { return destroyed; }));
   EXPECT_FALSE(window_->is_visible());
+}
+
+// A frameless window with border resizing over a child that stands for the
+// page, 400 x 300 device pixels.
+class BorderResizeTest : public GtkWindowTest {
+ protected:
+  void SetUp() override {
+    GtkWindowTest::SetUp();
+    if (IsSkipped()) return;
+    page_ = gtk_event_box_new();
+    gtk_container_add(GTK_CONTAINER(widget_), page_);
+    border_ = std::make_unique<BorderResize>(GTK_WINDOW(widget_));
+    gtk_widget_show(page_);
+    place({400, 300}, {100, 100});
+    ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(page_); }));
+  }
+  void TearDown() override {
+    border_.reset();
+    GtkWindowTest::TearDown();
+  }
+
+  // The GDK window under the pointer once it is at (x, y) of the window,
+  // in device pixels.
+  GdkWindow* pointer_at(int x, int y) {
+    XGeometry g = x_geometry();
+    XWarpPointer(xdisplay(), None, DefaultRootWindow(xdisplay()), 0, 0, 0, 0, g.x + x, g.y + y);
+    XSync(xdisplay(), False);
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(widget_)));
+    return gdk_device_get_window_at_position(pointer, nullptr, nullptr);
+  }
+
+  static GtkWidget* owner(GdkWindow* window) {
+    gpointer widget = nullptr;
+    if (window) gdk_window_get_user_data(window, &widget);
+    return static_cast<GtkWidget*>(widget);
+  }
+
+  GtkWidget* page_ = nullptr;
+  std::unique_ptr<BorderResize> border_;
+};
+
+// Each edge and corner shows its own direction; a little further in, the
+// page has the pointer.
+TEST_F(BorderResizeTest, TheBorderLiesAboveThePageWithTheCursorOfItsEdgeOrCorner) {
+  struct Case {
+    int x, y;
+    const char* cursor;  // null: the page's own window
+  };
+  for (Case c :
+       {Case{200, 1, "n-resize"}, Case{200, 298, "s-resize"}, Case{1, 150, "w-resize"}, Case{398, 150, "e-resize"},
+        Case{1, 1, "nw-resize"}, Case{398, 1, "ne-resize"}, Case{1, 298, "sw-resize"}, Case{398, 298, "se-resize"},
+        Case{398, 290, "se-resize"}, Case{10, 1, "nw-resize"}, Case{200, 150, nullptr}, Case{200, 12, nullptr}}) {
+    SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
+    GdkWindow* under = pointer_at(c.x, c.y);
+    if (!c.cursor) {
+      EXPECT_EQ(owner(under), page_);
+      continue;
+    }
+    ASSERT_EQ(owner(under), widget_);
+    // GDK keeps one cursor per name.
+    GdkCursor* expected = gdk_cursor_new_from_name(gtk_widget_get_display(widget_), c.cursor);
+    EXPECT_TRUE(pump_until([&] { return gdk_window_get_cursor(under) == expected; }));
+    g_object_unref(expected);
+  }
+}
+
+TEST_F(BorderResizeTest, AMaximizedOrFullScreenWindowHasNoBorder) {
+  struct Case {
+    const char* what;
+    std::function<Status()> enter, leave;
+    std::function<bool()> in_state;
+  };
+  for (const Case& c :
+       {Case{"maximized", [&] { return window_->maximize(); }, [&] { return window_->toggle_maximize(); },
+             [&] { return window_->is_maximized() == Result<bool>(true); }},
+        Case{"full screen", [&] { return window_->set_fullscreen(true); },
+             [&] { return window_->set_fullscreen(false); },
+             [&] { return window_->is_fullscreen() == Result<bool>(true); }}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.enter());
+    ASSERT_TRUE(pump_until(c.in_state));
+    ASSERT_TRUE(pump_until([&] { return x_geometry().width == 1920; }));
+    EXPECT_TRUE(pump_until([&] { return owner(pointer_at(1, 540)) == page_; }));
+    ASSERT_TRUE(c.leave());
+    ASSERT_TRUE(pump_until([&] { return !c.in_state(); }));
+    ASSERT_TRUE(pump_until([&] { return x_geometry().width == 400; }));
+    EXPECT_TRUE(pump_until([&] { return owner(pointer_at(1, 150)) == widget_; }));
+  }
 }
 
 }  // namespace

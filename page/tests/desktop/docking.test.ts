@@ -188,6 +188,37 @@ for (const scale of [1, 2]) {
       await settlesAt({ x: 0, y: 0, width: 1920, height: s(320) });
     });
 
+    it('records the size that the request before set, even when the requests come at once', async () => {
+      // Each burst leaves the page in one script, before the window manager
+      // has answered the first resize.
+      const cases: [Partial<DockRequest>[], Box, Partial<DockRequest>, Box][] = [
+        [
+          [{ edge: 'left' }, { edge: 'top' }, { edge: 'left' }],
+          { x: 0, y: 0, width: s(400), height: 1080 },
+          { edge: 'top' },
+          { x: 0, y: 0, width: 1920, height: s(240) },
+        ],
+        [
+          [{ edge: 'top', compactMode: true }, { edge: 'top' }, { edge: 'top', compactMode: true }],
+          { x: 0, y: 0, width: 1920, height: s(76) },
+          { edge: 'top' },
+          { x: 0, y: 0, width: 1920, height: s(240) },
+        ],
+      ];
+      for (const [burst, box, next, nextBox] of cases) {
+        await dock({ edge: 'top', resetDimensions: true });
+        await settlesAt({ x: 0, y: 0, width: 1920, height: s(240) });
+        const answers = await session.evaluate<unknown[]>(
+          "return await Promise.all(arguments[0].map((r) => window.__lumivaneIpc.invoke('dock_window', r)));",
+          burst.map(request),
+        );
+        expect(answers).toEqual(burst.map(() => null));
+        await settlesAt(box);
+        await dock(next);
+        await settlesAt(nextBox);
+      }
+    });
+
     it('lets the user shrink a compact strip to 80 x 60, a normal bar only to 280 x 180', async () => {
       await dock({ edge: 'top', compactMode: true, resetDimensions: true });
       await settlesAt({ x: 0, y: 0, width: 1920, height: s(76) });

@@ -14,12 +14,15 @@ describe('drag regions', () => {
 
   useProgram((running) => ({ desktop, session, id } = running), { each: true });
 
-  /** A point of the screen on a bare marked element (no child under it). */
+  /**
+   * A point of the screen on a bare marked element (no child under it),
+   * clear of the window's resize border.
+   */
   async function bareDragPoint(): Promise<{ x: number; y: number }> {
     const g = await geometry(desktop.display, id);
     const point = await session.execute<{ x: number; y: number } | null>(`
-      for (let y = 4; y < innerHeight; y += 8)
-        for (let x = 4; x < innerWidth; x += 8) {
+      for (let y = 12; y < innerHeight - 12; y += 8)
+        for (let x = 12; x < innerWidth - 12; x += 8) {
           const el = document.elementFromPoint(x, y);
           if (el && el.matches('${DRAG}')) return { x, y };
         }

@@ -392,6 +392,18 @@ export function watchCreatedWindows(display: Display): { created(): CreatedWindo
   };
 }
 
+/**
+ * Sets the display's font resolution (Xft.dpi), which GTK takes as a
+ * fractional scale of DPI / 96; programs started afterwards read it.
+ */
+export async function setFontResolution(display: Display, dpi: number): Promise<void> {
+  const xrdb = spawn('xrdb', ['-merge'], { env: display.env, stdio: ['pipe', 'ignore', 'inherit'] });
+  const exited = new Promise<number | null>((done) => xrdb.once('exit', done));
+  xrdb.stdin!.end(`Xft.dpi: ${dpi}\n`);
+  const code = await exited;
+  if (code !== 0) throw new Error(`xrdb -merge failed with ${code}`);
+}
+
 /** Runs xdotool with the given arguments on the display. */
 export function xdotool(display: Display, ...args: string[]): Promise<string> {
   return x(display.env, 'xdotool', args);

@@ -3,7 +3,16 @@ import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
-import { Session, findWindow, startDesktop, waitFor, watchCreatedWindows, type Desktop } from './harness';
+import {
+  Session,
+  findWindow,
+  geometry,
+  setFontResolution,
+  startDesktop,
+  waitFor,
+  watchCreatedWindows,
+  type Desktop,
+} from './harness';
 
 describe('the program', () => {
   let desktop: Desktop & { stop(): Promise<void> };
@@ -18,15 +27,29 @@ describe('the program', () => {
     await desktop?.stop();
   });
 
-  it('creates its window at 1180 x 300 on a first start, before the page docks it', async () => {
+  // The definition's 1180 x 300 and 280 x 180 are logical pixels: GDK
+  // multiplies them by its whole-number scale, and the host by a fractional
+  // one that the font resolution gives.
+  it.each([
+    { what: 'at scale 1', env: {}, dpi: undefined, size: [1180, 300], dock: [1920, 240] },
+    { what: 'at GDK scale 2', env: { GDK_SCALE: '2' }, dpi: undefined, size: [2360, 600], dock: [1920, 600] },
+    { what: 'at Xft.dpi 144 (scale 1.5)', env: {}, dpi: 144, size: [1770, 450], dock: [1920, 450] },
+  ])('creates its window at 1180 x 300 logical pixels on a first start $what, before the page docks it', async ({ env, dpi, size, dock }) => {
+    if (dpi) await setFontResolution(desktop.display, dpi);
     // The page's first dock request resizes the window at once, so the
     // size is taken from the window's creation on the display.
     const watch = watchCreatedWindows(desktop.display);
     try {
-      session = await Session.start(desktop.env);
+      session = await Session.start({ ...desktop.env, ...env });
       const id = await findWindow(desktop.display);
       const created = await waitFor('the window\'s creation', () => watch.created().find((w) => w.id === id));
-      expect([created.width, created.height]).toEqual([1180, 300]);
+      expect([created.width, created.height]).toEqual(size);
+      // A window about as wide as the screen counts as docked along the top
+      // at the first request, which keeps its height.
+      await waitFor(`the first dock at ${dock.join(' x ')}`, async () => {
+        const g = await geometry(desktop.display, id);
+        return g.x === 0 && g.y === 0 && g.width === dock[0] && g.height === dock[1];
+      });
     } finally {
       await watch.stop();
     }

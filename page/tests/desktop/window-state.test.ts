@@ -10,6 +10,7 @@ import {
   freshHome,
   geometry,
   removeFolder,
+  setFontResolution,
   startDisplay,
   waitFor,
   xdotool,
@@ -17,47 +18,77 @@ import {
   type Home,
 } from './harness';
 
-describe('the window-state file', () => {
-  let desktop: { display: Display; home: Home; env: NodeJS.ProcessEnv };
-  beforeAll(async () => {
-    const display = await startDisplay();
-    const home = freshHome();
-    desktop = { display, home, env: { ...display.env, ...home.env } };
-  });
-  afterAll(async () => {
-    await desktop?.display.stop();
-    // The web view's helper processes may still be writing their caches.
-    if (desktop) await removeFolder(desktop.home.dir);
-  });
+type Box = { x: number; y: number; width: number; height: number };
+type TestDesktop = { display: Display; home: Home; env: NodeJS.ProcessEnv };
 
-  const file = () => join(desktop.home.configFolder, '.window-state.json');
+async function openDesktop(): Promise<TestDesktop> {
+  const display = await startDisplay();
+  const home = freshHome();
+  return { display, home, env: { ...display.env, ...home.env } };
+}
 
-  // Starts the program, runs `during` on its window, then closes it through
-  // the page as the close button does and waits for the exit status 0.
-  async function runOnce(during: (id: string, session: Session) => Promise<void>): Promise<void> {
-    const session = await Session.start(desktop.env);
-    try {
-      const id = await findWindow(desktop.display);
-      await during(id, session);
-      // Fire and forget: the answer cannot arrive once the window is gone.
-      await session.execute(
-        "setTimeout(() => window.__lumivaneIpc.invoke('shell|window|close', { label: 'main' }), 50); return true;",
-      );
-      expect(await session.waitForExit()).toBe(0);
-    } finally {
-      await session.stop();
-    }
+async function closeDesktop(desktop: TestDesktop | undefined): Promise<void> {
+  await desktop?.display.stop();
+  // The web view's helper processes may still be writing their caches.
+  if (desktop) await removeFolder(desktop.home.dir);
+}
+
+const stateFile = (desktop: TestDesktop) => join(desktop.home.configFolder, '.window-state.json');
+
+// Starts the program, runs `during` on its window, then closes it through
+// the page as the close button does and waits for the exit status 0.
+async function runOnce(
+  desktop: TestDesktop,
+  during: (id: string, session: Session) => Promise<void>,
+  env: NodeJS.ProcessEnv = {},
+): Promise<void> {
+  const session = await Session.start({ ...desktop.env, ...env });
+  try {
+    const id = await findWindow(desktop.display);
+    await during(id, session);
+    // Fire and forget: the answer cannot arrive once the window is gone.
+    await session.execute(
+      "setTimeout(() => window.__lumivaneIpc.invoke('shell|window|close', { label: 'main' }), 50); return true;",
+    );
+    expect(await session.waitForExit()).toBe(0);
+  } finally {
+    await session.stop();
   }
+}
 
-  const at = (id: string, want: { x: number; y: number; width: number; height: number }) =>
-    waitFor(`the window at ${JSON.stringify(want)}`, async () => {
-      const g = await geometry(desktop.display, id);
-      return g.x === want.x && g.y === want.y && g.width === want.width && g.height === want.height;
-    });
+async function settlesAt(desktop: TestDesktop, id: string, want: Box): Promise<void> {
+  let last: Box | undefined;
+  await waitFor(`the window at ${JSON.stringify(want)}`, async () => {
+    const g = await geometry(desktop.display, id);
+    last = { x: g.x, y: g.y, width: g.width, height: g.height };
+    return last.x === want.x && last.y === want.y && last.width === want.width && last.height === want.height;
+  }).catch((error) => {
+    throw new Error(`${String(error)}; last seen ${JSON.stringify(last)}`);
+  });
+}
+
+// The page reads its settings at start: store them and reload.
+async function storeSettingsAndReload(session: Session, settings: Record<string, unknown>): Promise<void> {
+  await session.execute(
+    "localStorage.setItem('lumivane.settings', JSON.stringify(Object.assign({}, arguments[0], { _version: 8 })))",
+    settings,
+  );
+  await session.reload();
+}
+
+describe('the window-state file', () => {
+  let desktop: TestDesktop;
+  beforeAll(async () => {
+    desktop = await openDesktop();
+  });
+  afterAll(() => closeDesktop(desktop));
+
+  const file = () => stateFile(desktop);
+  const at = (id: string, want: Box) => settlesAt(desktop, id, want);
 
   it('is written when the window closes, holding "main" in the file layout', async () => {
     expect(existsSync(file())).toBe(false);
-    await runOnce(async (id) => {
+    await runOnce(desktop, async (id) => {
       await at(id, { x: 0, y: 0, width: 1920, height: 240 }); // docked along the top
       // The user makes the bar thinner and drags it away from the edge.
       await xdotool(desktop.display, 'windowsize', id, '1800', '200');
@@ -75,7 +106,7 @@ describe('the window-state file', () => {
   });
 
   it('gives the next start its size and position before the page docks it', async () => {
-    await runOnce(async (id) => {
+    await runOnce(desktop, async (id) => {
       // The first dock request found the restored 1800 x 200 and kept its height.
       await at(id, { x: 0, y: 0, width: 1920, height: 200 });
     });
@@ -87,6 +118,65 @@ describe('the window-state file', () => {
       y: 0,
       prev_x: 60,
       prev_y: 90,
+    });
+  });
+});
+
+// A compact strip is smaller than the definition's minimum of 280 x 180
+// logical pixels; the next start gives it back as it was, and the page's
+// first dock request keeps it.
+for (const scale of [1, 2]) {
+  describe(`a restored compact strip at GDK scale ${scale}`, () => {
+    let desktop: TestDesktop;
+    beforeAll(async () => {
+      desktop = await openDesktop();
+    });
+    afterAll(() => closeDesktop(desktop));
+
+    const s = (n: number) => Math.round(n * scale);
+    const env = { GDK_SCALE: String(scale) };
+    const saved = () => JSON.parse(readFileSync(stateFile(desktop), 'utf8')).main;
+
+    it('keeps its size below the minimum from one run to the next, along the top and the right', async () => {
+      const top: Box = { x: 0, y: 0, width: 1920, height: s(76) };
+      const right: Box = { x: 1920 - s(170), y: 0, width: s(170), height: 1080 };
+      await runOnce(desktop, async (id, session) => {
+        await storeSettingsAndReload(session, { edge: 'top', compactMode: true });
+        await settlesAt(desktop, id, top);
+      }, env);
+      expect(saved()).toMatchObject({ width: top.width, height: top.height });
+      await runOnce(desktop, async (id, session) => {
+        await settlesAt(desktop, id, top);
+        await storeSettingsAndReload(session, { edge: 'right', compactMode: true });
+        await settlesAt(desktop, id, right);
+      }, env);
+      expect(saved()).toMatchObject({ width: right.width, height: right.height, x: right.x });
+      await runOnce(desktop, async (id) => {
+        await settlesAt(desktop, id, right);
+      }, env);
+      expect(saved()).toMatchObject({ width: right.width, height: right.height, x: right.x });
+    });
+  });
+}
+
+describe('the minimum size at a fractional scale', () => {
+  let desktop: TestDesktop;
+  beforeAll(async () => {
+    desktop = await openDesktop();
+    await setFontResolution(desktop.display, 144);
+  });
+  afterAll(() => closeDesktop(desktop));
+
+  it('is the definition\'s 280 x 180 logical pixels times 1.5 until the page docks', async () => {
+    // A stored edge that the host refuses keeps the page from docking, so
+    // the minimum that the window was created with stays.
+    await runOnce(desktop, async (_id, session) => {
+      await storeSettingsAndReload(session, { edge: 'Top' });
+    });
+    await runOnce(desktop, async (id) => {
+      await settlesAt(desktop, id, { x: 0, y: 0, width: 1920, height: 450 });
+      await xdotool(desktop.display, 'windowsize', id, '100', '100');
+      await settlesAt(desktop, id, { x: 0, y: 0, width: 420, height: 270 });
     });
   });
 });
