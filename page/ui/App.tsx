@@ -15,7 +15,7 @@ import { CompactClocks, CompactWindowControls } from './CompactStrip.tsx';
 import { useCustomCss } from './customCss.ts';
 import { createEditOperations } from './editOperations.ts';
 import { handleKeyDown, type KeyboardContext, type OverlayKind } from './keyboard.ts';
-import { useAlwaysOnTopSync, useDockSync } from './placement.ts';
+import { useAlwaysOnTopSync, useDockSync, useEdgeLayout } from './placement.ts';
 import { clampSelection, createShellOperations } from './shellOperations.ts';
 import { DRAG_REGION_ATTRIBUTE } from './shell/contract.ts';
 import { pure } from './pure.ts';
@@ -156,6 +156,7 @@ export function App() {
   // 3: the accent colour on the root element.
   useAccent(settings.accentColor);
   // 4, 5: window placement and level.
+  useEdgeLayout(settings.edge);
   useDockSync({ settings, compactActive, dockResetCount, pendingDimensionReset, setStatusText });
   useAlwaysOnTopSync(settings.alwaysOnTop, setStatusText);
   // 6: the user stylesheet, once.

@@ -1,6 +1,6 @@
 // The page side of window placement: the two window requests and the shell
 // effects that send them whenever the values driving the window change.
-import { useEffect } from 'preact/hooks';
+import { useEffect, useLayoutEffect } from 'preact/hooks';
 import type { HudSettings } from '../engine/storage.ts';
 import { invokeCommand } from './bridge.ts';
 
@@ -44,6 +44,15 @@ export function syncDock({ settings, compactActive, pendingDimensionReset, setSt
 
 export function syncAlwaysOnTop(alwaysOnTop: boolean, setStatusText: (text: string) => void): void {
   requestAlwaysOnTop(alwaysOnTop).catch(() => setStatusText(levelFailureText));
+}
+
+/**
+ * The edge's layout from the first frame on: the root's data-edge follows
+ * the setting before the page paints, so a start in a vertical dock never
+ * shows the horizontal layout first. The dock request writes it again.
+ */
+export function useEdgeLayout(edge: string): void {
+  useLayoutEffect(() => document.documentElement.setAttribute('data-edge', edge), [edge]);
 }
 
 /** The shell's dock effect: runs when any of the five values changed. */

@@ -41,6 +41,9 @@ export function usePromptRules({
 }: PromptRuleInputs): void {
   const { currentIndex, currentRemainingSeconds, isComplete } = position;
   const currentItemId = currentItem?.id;
+  // The trigger reads the remaining time only against the threshold, so it
+  // runs when that comparison changes, not on every frame of the clock.
+  const due = currentRemainingSeconds <= warningSeconds;
 
   // The move-away rule judges the prompt as the trigger left it in this
   // render, so a new current item that is due at once keeps its prompt.
@@ -67,7 +70,7 @@ export function usePromptRules({
   }, [
     currentItemId,
     currentIndex,
-    currentRemainingSeconds,
+    due,
     isComplete,
     promptIndex,
     compactMode,

@@ -415,6 +415,83 @@ export async function screenshot(display: Display, file: string): Promise<string
   return file;
 }
 
+/** Raw 8-bit RGB pixels, row by row. */
+export interface Capture {
+  width: number;
+  height: number;
+  rgb: Buffer;
+}
+
+async function captureWith(display: Display, args: string[], width: number, height: number): Promise<Capture> {
+  const { stdout } = await promisify(execFile)('import', [...args, '-depth', '8', 'rgb:-'], {
+    env: display.env,
+    encoding: 'buffer',
+    maxBuffer: 64 * 1024 * 1024,
+  });
+  if (stdout.length !== width * height * 3) throw new Error(`capture of ${stdout.length} bytes, not ${width}x${height}`);
+  return { width, height, rgb: stdout };
+}
+
+/**
+ * The window's own content: what the program drew into it, before the
+ * compositor blends it with the desktop (transparent pixels read as black).
+ */
+export async function captureWindow(display: Display, id: string): Promise<Capture> {
+  // A resize between reading the size and the capture gives another size.
+  return waitFor('a capture of the window', async () => {
+    const g = await geometry(display, id);
+    return captureWith(display, ['-window', id], g.width, g.height).catch(() => undefined);
+  }, 5_000, 50);
+}
+
+/** The screen where the window is, after the compositor. */
+export async function captureScreenAt(display: Display, g: Geometry): Promise<Capture> {
+  return captureWith(display, ['-window', 'root', '-crop', `${g.width}x${g.height}+${g.x}+${g.y}`], g.width, g.height);
+}
+
+/** How many pixels of two captures of one size differ by more than `tolerance` in a channel. */
+export function differingPixels(a: Capture, b: Capture, tolerance = 0): number {
+  if (a.width !== b.width || a.height !== b.height) return Math.max(a.width * a.height, b.width * b.height);
+  let count = 0;
+  for (let i = 0; i < a.rgb.length; i += 3) {
+    const d = Math.max(Math.abs(a.rgb[i] - b.rgb[i]), Math.abs(a.rgb[i + 1] - b.rgb[i + 1]), Math.abs(a.rgb[i + 2] - b.rgb[i + 2]));
+    if (d > tolerance) count++;
+  }
+  return count;
+}
+
+/** Writes a capture as a PNG file, for a look at a failed comparison. */
+export async function saveCapture(capture: Capture, file: string): Promise<void> {
+  await new Promise<void>((done, fail) => {
+    const child = execFile('convert', ['-size', `${capture.width}x${capture.height}`, '-depth', '8', 'rgb:-', file], (error) =>
+      error ? fail(error) : done(),
+    );
+    child.stdin!.end(capture.rgb);
+  });
+}
+
+/**
+ * Captures the window until three captures in a row, 300 ms apart, agree,
+ * and returns that one; a starved web view may pause a transition for a
+ * frame or two.
+ */
+export async function steadyWindow(display: Display, id: string, timeoutMs = 15_000): Promise<Capture> {
+  let last = await captureWindow(display, id);
+  let same = 0;
+  return waitFor(
+    'the window to stop changing',
+    async () => {
+      await sleep(300);
+      const next = await captureWindow(display, id);
+      same = differingPixels(last, next) === 0 ? same + 1 : 0;
+      last = next;
+      return same >= 2 && next;
+    },
+    timeoutMs,
+    0,
+  );
+}
+
 /** The colour of one screen pixel, as [r, g, b] (0..255). */
 export async function pixel(display: Display, px: number, py: number): Promise<[number, number, number]> {
   const out = await x(display.env, 'import', ['-window', 'root', '-crop', `1x1+${px}+${py}`, '-depth', '8', 'txt:-']);
