@@ -104,7 +104,7 @@ void flushing(cairo_surface_t* surface, bool engine) {
 
 unsigned char* pixels_for(cairo_surface_t* surface, unsigned char* pixels, bool engine) {
   Store* store = store_of(surface);
-  if (!store || !std::exchange(store->flushed, false) || !engine || !pixels) return pixels;
+  if (!store || !engine || !pixels || !std::exchange(store->flushed, false)) return pixels;
   if (!store->canvas) {
     auto size = static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) *
                 static_cast<std::size_t>(cairo_image_surface_get_height(surface));

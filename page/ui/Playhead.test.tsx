@@ -154,6 +154,12 @@ describe('Playhead placement', () => {
     expect(animations[0].options).toEqual({ duration: 120000, easing: 'steps(300, jump-end)', fill: 'forwards' });
   });
 
+  it('steps by device pixels: twice as many at a ratio of 2', () => {
+    vi.stubGlobal('devicePixelRatio', 2);
+    show({ progress: 0.5, remainingSeconds: 120, playbackState: 'playing' });
+    expect(animations[0].options.easing).toBe('steps(600, jump-end)');
+  });
+
   it('starts no animation on a track of size 0', () => {
     trackWidth = 0;
     const needle = show({ progress: 0.5, remainingSeconds: 120, playbackState: 'playing' });

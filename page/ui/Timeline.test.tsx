@@ -93,6 +93,45 @@ function show(text: string, elapsed: number, overrides: Partial<TimelineProps> =
 
 const css = (element: HTMLElement, name: string) => element.style.getPropertyValue(name);
 
+describe('the current rail on a laid-out track', () => {
+  // A 400 px track: each of two equal items has 200 device pixels.
+  const laidOut = () =>
+    vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockImplementation(function (this: HTMLElement) {
+      return this.classList.contains('timeline-segments') ? 400 : 0;
+    });
+
+  it('is drawn to the nearest of its device pixels', () => {
+    laidOut();
+    const { segments } = show('A 100s\nB 100s', 12.34);
+    expect(css(segments[0], '--local-progress')).toBe('12.5%');
+    vi.stubGlobal('devicePixelRatio', 2);
+    act(() => render(null, root));
+    const doubled = show('A 100s\nB 100s', 12.34);
+    expect(css(doubled.segments[0], '--local-progress')).toBe('12.25%');
+    vi.unstubAllGlobals();
+  });
+
+  it('is not written again while the running clock moves it by less than a pixel', () => {
+    laidOut();
+    // The needle glides by itself while playing; here it only needs a stand-in.
+    Element.prototype.animate = () => ({ cancel() {} }) as unknown as Animation;
+    const playing = { playbackState: 'playing' as PlaybackState };
+    const { segments } = show('A 100s\nB 100s', 12.3, playing);
+    const writes: string[] = [];
+    const observer = new MutationObserver((records) => records.forEach((r) => writes.push(r.attributeName ?? '')));
+    observer.observe(root, { attributes: true, subtree: true, childList: true, characterData: true });
+    for (const elapsed of [12.31, 12.4, 12.55, 12.7]) show('A 100s\nB 100s', elapsed, playing);
+    const quiet = writes.length;
+    show('A 100s\nB 100s', 12.8, playing);
+    observer.takeRecords().forEach((r) => writes.push(r.attributeName ?? ''));
+    observer.disconnect();
+    delete (Element.prototype as Partial<Element>).animate;
+    expect(quiet).toBe(0);
+    expect(writes).toEqual(['style']);
+    expect(css(segments[0], '--local-progress')).toBe('13%');
+  });
+});
+
 describe('Timeline segments', () => {
   it.each([
     { text: 'Solo 5m', sizes: ['100%'] },

@@ -1,0 +1,119 @@
+#include "shell/clean_updates.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace lumivane::shell {
+namespace {
+
+using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+
+constexpr int WIDTH = 8, HEIGHT = 4;
+constexpr std::uint32_t OLD = 0x80404040;  // what the store held: a translucent grey
+constexpr std::uint32_t NEW = 0x20101010;  // what the page drew: fainter, so a blend would show
+
+// A store as the engine makes it, filled with OLD.
+SurfacePtr store_surface(cairo_format_t format = CAIRO_FORMAT_ARGB32, bool engine = true) {
+  SurfacePtr surface(cairo_image_surface_create(format, WIDTH, HEIGHT), &cairo_surface_destroy);
+  detail::created_for_data(surface.get(), format, engine);
+  auto* pixels = cairo_image_surface_get_data(surface.get());
+  for (int row = 0; row < HEIGHT; ++row) {
+    auto* line = reinterpret_cast<std::uint32_t*>(pixels + row * cairo_image_surface_get_stride(surface.get()));
+    for (int column = 0; column < WIDTH; ++column) line[column] = OLD;
+  }
+  return surface;
+}
+
+std::uint32_t& at(unsigned char* pixels, cairo_surface_t* surface, int x, int y) {
+  return reinterpret_cast<std::uint32_t*>(pixels + y * cairo_image_surface_get_stride(surface))[x];
+}
+
+class CleanUpdates : public ::testing::Test {
+ protected:
+  void SetUp() override { repair_partial_updates({2, 50}); }
+  void TearDown() override { repair_partial_updates({}); }
+};
+
+TEST_F(CleanUpdates, AnUpdateReplacesExactlyTheRectanglesItPaints) {
+  SurfacePtr store = store_surface();
+  unsigned char* real = cairo_image_surface_get_data(store.get());
+
+  detail::flushing(store.get(), true);
+  unsigned char* canvas = detail::pixels_for(store.get(), real, true);
+  ASSERT_NE(canvas, real);
+  // The engine blends onto what it is given: a clean canvas keeps the page's pixels as drawn.
+  for (int y = 1; y < 3; ++y)
+    for (int x = 2; x < 5; ++x) {
+      EXPECT_EQ(at(canvas, store.get(), x, y), 0u);
+      at(canvas, store.get(), x, y) = NEW;
+    }
+  detail::painted(store.get(), 2, 1, 3, 2);
+
+  for (int y = 0; y < HEIGHT; ++y)
+    for (int x = 0; x < WIDTH; ++x) {
+      bool inside = x >= 2 && x < 5 && y >= 1 && y < 3;
+      EXPECT_EQ(at(real, store.get(), x, y), inside ? NEW : OLD) << x << "," << y;
+    }
+
+  // The next update starts on a clean canvas again.
+  detail::flushing(store.get(), true);
+  canvas = detail::pixels_for(store.get(), real, true);
+  for (int y = 0; y < HEIGHT; ++y)
+    for (int x = 0; x < WIDTH; ++x) EXPECT_EQ(at(canvas, store.get(), x, y), 0u);
+}
+
+TEST_F(CleanUpdates, RectanglesReachingPastTheStoreAreCut) {
+  SurfacePtr store = store_surface();
+  unsigned char* real = cairo_image_surface_get_data(store.get());
+  detail::flushing(store.get(), true);
+  unsigned char* canvas = detail::pixels_for(store.get(), real, true);
+  at(canvas, store.get(), WIDTH - 1, HEIGHT - 1) = NEW;
+  detail::painted(store.get(), WIDTH - 1, HEIGHT - 1, 50, 50);
+  detail::painted(store.get(), -5, -5, 2, 2);
+  EXPECT_EQ(at(real, store.get(), WIDTH - 1, HEIGHT - 1), NEW);
+  EXPECT_EQ(at(real, store.get(), 0, 0), OLD);
+}
+
+struct PassThrough {
+  const char* name;
+  EngineVersion engine;
+  cairo_format_t format;
+  bool made_by_engine;
+  bool flushed_by_engine;
+  bool asked_by_engine;
+};
+
+class CleanUpdatesLeaveAlone : public ::testing::TestWithParam<PassThrough> {};
+
+TEST_P(CleanUpdatesLeaveAlone, TheStoresPixels) {
+  const PassThrough& c = GetParam();
+  repair_partial_updates(c.engine);
+  SurfacePtr store = store_surface(c.format, c.made_by_engine);
+  unsigned char* real = cairo_image_surface_get_data(store.get());
+  detail::flushing(store.get(), c.flushed_by_engine);
+  EXPECT_EQ(detail::pixels_for(store.get(), real, c.asked_by_engine), real);
+  repair_partial_updates({});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CleanUpdatesLeaveAlone,
+    ::testing::Values(PassThrough{"another_engine_release", {2, 52}, CAIRO_FORMAT_ARGB32, true, true, true},
+                      PassThrough{"an_opaque_format", {2, 50}, CAIRO_FORMAT_RGB24, true, true, true},
+                      PassThrough{"a_surface_made_elsewhere", {2, 50}, CAIRO_FORMAT_ARGB32, false, true, true},
+                      PassThrough{"a_flush_from_elsewhere", {2, 50}, CAIRO_FORMAT_ARGB32, true, false, true},
+                      PassThrough{"pixels_asked_from_elsewhere", {2, 50}, CAIRO_FORMAT_ARGB32, true, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CleanUpdates, OnlyThePixelRequestRightAfterTheFlushGetsTheCanvas) {
+  SurfacePtr store = store_surface();
+  unsigned char* real = cairo_image_surface_get_data(store.get());
+  detail::flushing(store.get(), true);
+  EXPECT_NE(detail::pixels_for(store.get(), real, true), real);
+  EXPECT_EQ(detail::pixels_for(store.get(), real, true), real);
+}
+
+}  // namespace
+}  // namespace lumivane::shell
