@@ -67,7 +67,9 @@ async function showPage(
   await xdotool(desktop.display, 'windowactivate', '--sync', id);
   return waitFor('the docked window', async () => {
     const g = await geometry(desktop.display, id);
-    const inner = await session.execute<{ width: number; height: number }>('return { width: innerWidth, height: innerHeight }');
+    const inner = await session.execute<{ width: number; height: number }>(
+      'return { width: innerWidth * devicePixelRatio, height: innerHeight * devicePixelRatio }',
+    );
     return inner.width === g.width && inner.height === g.height && g;
   });
 }
@@ -76,9 +78,9 @@ async function until(display: Display, id: string, what: string, changed: (c: Ca
   await waitFor(what, async () => changed(await captureWindow(display, id)), 10_000, 100);
 }
 
-describe('the window after an overlay or a tooltip has closed', () => {
+describe.each([1, 2])('at GDK scale %i, the window after an overlay or a tooltip has closed', (scale) => {
   let running: RunningProgram;
-  useProgram((r) => (running = r));
+  useProgram((r) => (running = r), { env: { GDK_SCALE: String(scale) } });
 
   const key = (...keys: string[]) => xdotool(running.desktop.display, 'key', ...keys);
 
@@ -88,7 +90,7 @@ describe('the window after an overlay or a tooltip has closed', () => {
     { name: 'the item editor', open: () => key('Return'), close: () => key('Escape') },
     {
       name: 'a segment tooltip',
-      open: () => xdotool(running.desktop.display, 'mousemove', '960', '105'),
+      open: () => xdotool(running.desktop.display, 'mousemove', '960', String(105 * scale)),
       close: () => xdotool(running.desktop.display, ...OUTSIDE),
     },
   ])('$name leaves every pixel as it was', async ({ name, open, close }) => {
