@@ -181,6 +181,57 @@ class Segment extends Pure<SegmentProps> {
   }
 }
 
+/** `values`, or the array given last time when it holds the same numbers. */
+function useSameWhileEqual(values: readonly number[]): readonly number[] {
+  const last = useRef(values);
+  const previous = last.current;
+  if (values.length !== previous.length || values.some((value, index) => value !== previous[index])) last.current = values;
+  return last.current;
+}
+
+interface SegmentListProps {
+  items: readonly AgendaItem[];
+  labels: readonly string[];
+  sizes: readonly string[];
+  selectedIndex: number;
+  currentIndex: number;
+  /** The current item's progress, 0 to 1. */
+  currentProgress: number;
+  /** Each segment's opacity. */
+  opacities: readonly number[];
+  actions: SegmentActions;
+}
+
+/** The segments in agenda order; renders only when one of them changes. */
+class SegmentList extends Pure<SegmentListProps> {
+  override render({ items, labels, sizes, selectedIndex, currentIndex, currentProgress, opacities, actions }: SegmentListProps) {
+    return (
+      <>
+        {items.map((item, index) => {
+          const state = segmentState(index, currentIndex);
+          const localProgress = state === 'past' ? 1 : state === 'current' ? currentProgress : 0;
+          return (
+            <Segment
+              key={`timeline-slot-${index}`}
+              id={item.id}
+              fullLabel={item.label}
+              durationSeconds={item.durationSeconds}
+              index={index}
+              state={state}
+              selected={index === selectedIndex}
+              size={sizes[index]}
+              opacity={opacities[index]}
+              localProgress={percent(localProgress)}
+              label={labels[index]}
+              actions={actions}
+            />
+          );
+        })}
+      </>
+    );
+  }
+}
+
 /** The agenda as one bar of proportional segments with the playhead; a listbox. */
 export function Timeline({
   items,
@@ -230,6 +281,25 @@ export function Timeline({
   const track = useRef<HTMLDivElement>(null);
   const trackPixels = useTrackPixels(track, isVerticalEdge(edge), items.length > 0);
 
+  // What follows the clock: the current item's progress, drawn to the pixel,
+  // and the past items' fading. Both change a few times a minute, so most
+  // frames leave the segment list as it was.
+  const { starts, total } = layout;
+  const elapsed = position.elapsedSeconds;
+  const currentIndex = position.currentIndex;
+  const current = items[currentIndex];
+  let currentProgress = 0;
+  if (current) {
+    const exact = Math.min(1, Math.max(0, (elapsed - starts[currentIndex]) / current.durationSeconds));
+    currentProgress =
+      trackPixels > 0 && total > 0 ? snapFraction(exact, Math.round((trackPixels * current.durationSeconds) / total)) : exact;
+  }
+  const opacities = useSameWhileEqual(
+    items.map((item, index) =>
+      index < currentIndex ? writtenOpacity(pastOpacity(starts[index], item.durationSeconds, total, elapsed)) : 1,
+    ),
+  );
+
   if (items.length === 0) {
     return (
       <div class="timeline-empty" role="status">
@@ -239,8 +309,7 @@ export function Timeline({
     );
   }
 
-  const { starts, total, sizes } = layout;
-  const elapsed = position.elapsedSeconds;
+  const { sizes } = layout;
   const selectedItem = items[selectedIndex];
 
   return (
@@ -252,34 +321,16 @@ export function Timeline({
       ref={timelineRef}
     >
       <div class="timeline-segments" ref={track}>
-        {items.map((item, index) => {
-          const state = segmentState(index, position.currentIndex);
-          const duration = item.durationSeconds;
-          let localProgress = 0;
-          if (state === 'past') localProgress = 1;
-          else if (state === 'current') {
-            // The current rail is drawn to the pixel, so it changes a few
-            // times a minute rather than on every frame.
-            const exact = Math.min(1, Math.max(0, (elapsed - starts[index]) / duration));
-            localProgress = trackPixels > 0 && total > 0 ? snapFraction(exact, Math.round((trackPixels * duration) / total)) : exact;
-          }
-          return (
-            <Segment
-              key={`timeline-slot-${index}`}
-              id={item.id}
-              fullLabel={item.label}
-              durationSeconds={duration}
-              index={index}
-              state={state}
-              selected={index === selectedIndex}
-              size={sizes[index]}
-              opacity={state === 'past' ? writtenOpacity(pastOpacity(starts[index], duration, total, elapsed)) : 1}
-              localProgress={percent(localProgress)}
-              label={labels[index]}
-              actions={actions}
-            />
-          );
-        })}
+        <SegmentList
+          items={items}
+          labels={labels}
+          sizes={sizes}
+          selectedIndex={selectedIndex}
+          currentIndex={position.currentIndex}
+          currentProgress={currentProgress}
+          opacities={opacities}
+          actions={actions}
+        />
         <Playhead
           edge={edge}
           progress={position.progress}
