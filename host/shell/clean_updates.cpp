@@ -139,26 +139,33 @@ void painted(cairo_surface_t* surface, int x, int y, int width, int height) {
 // The interposed entry points. Each passes the call on to cairo unchanged.
 extern "C" {
 
+// Whether the web engine made the call is asked only where it can matter: it
+// costs a symbol lookup, and cairo is called all the time.
+using lumivane::shell::from_engine;
+using lumivane::shell::store_of;
+namespace detail = lumivane::shell::detail;
+
 cairo_surface_t* cairo_image_surface_create_for_data(unsigned char* data, cairo_format_t format, int width, int height,
                                                      int stride) {
   cairo_surface_t* surface = lumivane::shell::cairo().create_for_data(data, format, width, height, stride);
-  lumivane::shell::detail::created_for_data(surface, format, lumivane::shell::from_engine(__builtin_return_address(0)));
+  if (lumivane::shell::enabled() && format == CAIRO_FORMAT_ARGB32)
+    detail::created_for_data(surface, format, from_engine(__builtin_return_address(0)));
   return surface;
 }
 
 void cairo_surface_flush(cairo_surface_t* surface) {
   lumivane::shell::cairo().flush(surface);
-  lumivane::shell::detail::flushing(surface, lumivane::shell::from_engine(__builtin_return_address(0)));
+  if (store_of(surface)) detail::flushing(surface, from_engine(__builtin_return_address(0)));
 }
 
 unsigned char* cairo_image_surface_get_data(cairo_surface_t* surface) {
   unsigned char* pixels = lumivane::shell::cairo().get_data(surface);
-  return lumivane::shell::detail::pixels_for(surface, pixels,
-                                             lumivane::shell::from_engine(__builtin_return_address(0)));
+  if (!store_of(surface)) return pixels;
+  return detail::pixels_for(surface, pixels, from_engine(__builtin_return_address(0)));
 }
 
 void cairo_surface_mark_dirty_rectangle(cairo_surface_t* surface, int x, int y, int width, int height) {
-  lumivane::shell::detail::painted(surface, x, y, width, height);
+  detail::painted(surface, x, y, width, height);
   lumivane::shell::cairo().mark_dirty_rectangle(surface, x, y, width, height);
 }
 }
