@@ -15,21 +15,29 @@ export async function stacking(display: Display): Promise<string[]> {
   return [...stdout.matchAll(/0x[0-9a-f]+/g)].map((m) => String(parseInt(m[0], 16)));
 }
 
-/** The window transient for `owner`, once one is mapped. */
+/**
+ * The window transient for `owner`, once one is mapped and has stayed for
+ * half a second: a dialog that the toolkit is still putting up may yet be
+ * replaced, and a click sent to it then finds no window.
+ */
 export function dialogOf(display: Display, owner: string, timeoutMs = 15_000): Promise<string> {
+  let candidate: string | undefined;
   return waitFor(
     'a dialog over the HUD',
     async () => {
+      let found: string | undefined;
       for (const id of await stacking(display)) {
         if (id === owner) continue;
         const transient = (await properties(display, id)).get('WM_TRANSIENT_FOR') ?? '';
         const m = /0x[0-9a-f]+/.exec(transient);
-        if (m && String(parseInt(m[0], 16)) === owner) return id;
+        if (m && String(parseInt(m[0], 16)) === owner) found = id;
       }
-      return undefined;
+      const settled = found !== undefined && found === candidate && (await geometry(display, found)).mapped;
+      candidate = found;
+      return settled ? found : undefined;
     },
     timeoutMs,
-    150,
+    500,
   );
 }
 
@@ -88,13 +96,31 @@ const EDITOR_ENTRY = { x: 288, y: 28 };
 
 /** Picks the palette's first swatch; resolves with its colour. */
 export async function pickFirstSwatch(display: Display, chooser: string): Promise<string> {
+  await whenFocused(display, chooser);
   await clickAt(display, chooser, FIRST_SWATCH.x, FIRST_SWATCH.y);
   return FIRST_SWATCH.colour;
 }
 
 /** Opens the custom colour editor and enters `hex` in its entry. */
 export async function typeCustomColour(display: Display, chooser: string, hex: string): Promise<void> {
+  const palette = await geometry(display, chooser);
   await clickAt(display, chooser, CUSTOM_BUTTON.x, CUSTOM_BUTTON.y);
+  // The editor has another size; where the chooser must stay on screen (over
+  // a HUD at the bottom or the right) the window manager also moves it. Click
+  // into it only once it stands still.
+  let last = palette;
+  await waitFor(
+    'the colour editor in place',
+    async () => {
+      const now = await geometry(display, chooser);
+      const still = JSON.stringify(now) === JSON.stringify(last);
+      last = now;
+      return still && now.height !== palette.height;
+    },
+    10_000,
+    300,
+  );
+  await whenFocused(display, chooser);
   await xdotool(display, 'mousemove', '--window', chooser, String(EDITOR_ENTRY.x), String(EDITOR_ENTRY.y), 'click', '--repeat', '3', '1');
   await xdotool(display, 'type', hex);
   await xdotool(display, 'key', 'Return');
