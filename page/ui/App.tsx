@@ -4,7 +4,7 @@
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { AgendaItem } from '../engine/agenda.ts';
 import { parseAgenda } from '../engine/agenda.ts';
-import { timelineClock } from '../engine/clock.ts';
+import { timelineClock } from './timelineClock.ts';
 import { formatClock, formatDuration } from '../engine/duration.ts';
 import { positionAt, sumDurations, type TimelinePosition } from '../engine/position.ts';
 import { loadAgendaText, loadSettings, saveAgendaText, saveSettings, type HudSettings } from '../engine/storage.ts';

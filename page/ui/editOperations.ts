@@ -1,5 +1,5 @@
 import type { AgendaItem } from '../engine/agenda.ts';
-import type { ClockState } from '../engine/clock.ts';
+import type { ClockOperations } from '../engine/clock.ts';
 import { formatAgenda, formatDuration } from '../engine/duration.ts';
 import { itemStartSeconds, type TimelinePosition } from '../engine/position.ts';
 import type { HudSettings } from '../engine/storage.ts';
@@ -67,7 +67,7 @@ export interface EditOperationDeps {
   setSelectedIndex: (index: number) => void;
   setEditingIndex: (index: number | null) => void;
   setPromptIndex: (index: number | null) => void;
-  clock: Pick<ClockState, 'setElapsedSeconds' | 'restart'>;
+  clock: Pick<ClockOperations, 'setElapsedSeconds' | 'restart'>;
   announce: (message: string) => void;
   focusSegment: (index: number) => void;
 }
