@@ -4,9 +4,8 @@
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { AgendaItem } from '../engine/agenda.ts';
 import { parseAgenda } from '../engine/agenda.ts';
-import { timelineClock } from './timelineClock.ts';
 import { formatClock, formatDuration } from '../engine/duration.ts';
-import { positionAt, sumDurations, type TimelinePosition } from '../engine/position.ts';
+import { positionAt, sumDurations } from '../engine/position.ts';
 import { loadAgendaText, loadSettings, saveAgendaText, saveSettings, type HudSettings } from '../engine/storage.ts';
 import { AgendaEditor } from './AgendaEditor.tsx';
 import { useAccent } from './accent.ts';
@@ -14,7 +13,8 @@ import { createAnnounce, readyStatus } from './announce.ts';
 import { CompactClocks, CompactWindowControls } from './CompactStrip.tsx';
 import { useCustomCss } from './customCss.ts';
 import { createEditOperations } from './editOperations.ts';
-import { handleKeyDown, type KeyboardContext, type OverlayKind } from './keyboard.ts';
+import { createKeyHandler } from './keyHandler.ts';
+import type { OverlayKind, PageSnapshot } from './pageSnapshot.ts';
 import { useAlwaysOnTopSync, useDockSync, useEdgeLayout } from './placement.ts';
 import { clampSelection, createShellOperations } from './shellOperations.ts';
 import { DRAG_REGION_ATTRIBUTE } from './shell/contract.ts';
@@ -25,10 +25,9 @@ import { playbackState, playButtonText, statusWord } from './status.ts';
 import { ItemEditor, itemEditorKey } from './ItemEditor.tsx';
 import { SettingsPanel } from './SettingsPanel.tsx';
 import { Timeline } from './Timeline.tsx';
+import { timelineClock } from './timelineClock.ts';
 import { TimePrompt } from './TimePrompt.tsx';
 import { usePromptRules } from './usePromptRules.ts';
-
-export type { OverlayKind };
 
 // Views that do not follow the clock's every frame: each renders again only
 // when one of its inputs changed.
@@ -91,21 +90,22 @@ export function App() {
   const wholeElapsed = Math.ceil(position.elapsedSeconds);
   const compactPosition = useMemo(() => ({ elapsedSeconds: wholeElapsed }), [wholeElapsed]);
 
-  // Latest values for the operations and the key handler.
-  const itemsRef = useLatest<readonly AgendaItem[]>(items);
-  const positionRef = useLatest<TimelinePosition>(position);
-  const selectedIndexRef = useLatest(selectedIndex);
-  const settingsRef = useLatest(settings);
-  const openOverlayRef = useLatest(openOverlay);
-  const promptIndexRef = useLatest(promptIndex);
-  const editingIndexRef = useLatest(editingIndex);
+  // The latest values, for the operations and the key handler.
+  const latest = useLatest<PageSnapshot>({
+    items,
+    position,
+    selectedIndex,
+    settings,
+    openOverlay,
+    editingIndex,
+    promptIndex,
+  });
 
   // --- Operations (made once; they read the latest values) ----------------
   const operations = useMemo(() => {
     const announce = createAnnounce(setStatusText);
     const shell = createShellOperations({
-      items: itemsRef,
-      settings: settingsRef,
+      latest,
       timelineElement,
       pendingDimensionReset,
       setSettings,
@@ -117,11 +117,7 @@ export function App() {
       announce,
     });
     const edits = createEditOperations({
-      items: itemsRef,
-      position: positionRef,
-      selectedIndex: selectedIndexRef,
-      settings: settingsRef,
-      editingIndex: editingIndexRef,
+      latest,
       promptedKeys,
       setAgendaText,
       setSelectedIndex,
@@ -130,6 +126,16 @@ export function App() {
       clock,
       announce,
       focusSegment: shell.focusSegment,
+    });
+    const onKeyDown = createKeyHandler(latest, {
+      setOpenOverlay,
+      setEditingIndex,
+      setPromptIndex,
+      setSettings,
+      toggleClock: clock.toggle,
+      toggleCompact: shell.toggleCompact,
+      focusSegment: shell.focusSegment,
+      edits,
     });
     const view = {
       openAgenda: () => setOpenOverlay('agenda'),
@@ -140,10 +146,9 @@ export function App() {
       oneMinuteLess: () => edits.adjustItem(-1),
       oneMinuteMore: () => edits.adjustItem(1),
     };
-    return { announce, ...shell, edits, ...view };
+    return { announce, ...shell, edits, onKeyDown, ...view };
   }, []);
-  const { focusSegment, toggleCompact, closeApp, edits, openAgenda, openSettings, closeOverlay, oneMinuteLess, oneMinuteMore } =
-    operations;
+  const { toggleCompact, closeApp, edits, openAgenda, openSettings, closeOverlay, oneMinuteLess, oneMinuteMore } = operations;
 
   // --- Effects, in their fixed order ---------------------------------------
   // 1, 2: store the agenda text and the settings.
@@ -177,27 +182,11 @@ export function App() {
     promptedKeys,
   });
   // 11: the key handler.
+  const { onKeyDown } = operations;
   useEffect(() => {
-    const context: KeyboardContext = {
-      editingIndex,
-      items: itemsRef,
-      selectedIndex: selectedIndexRef,
-      settings: settingsRef,
-      openOverlay: openOverlayRef,
-      promptIndex: promptIndexRef,
-      setOpenOverlay,
-      setEditingIndex,
-      setPromptIndex,
-      setSettings,
-      toggleClock: clock.toggle,
-      toggleCompact,
-      focusSegment,
-      operations: edits,
-    };
-    const onKeyDown = (event: KeyboardEvent): void => handleKeyDown(event, context);
     window.addEventListener('keydown', onKeyDown);
     return () => window.removeEventListener('keydown', onKeyDown);
-  }, [editingIndex, edits, toggleCompact, focusSegment, clock.toggle]);
+  }, [onKeyDown]);
 
   // --- View ----------------------------------------------------------------
   const dragRegion = locked ? {} : { [DRAG_REGION_ATTRIBUTE]: 'true' };
