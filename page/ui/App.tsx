@@ -1,7 +1,7 @@
 // The page's one top-level view: it owns every piece of page state, derives
 // the items, the clock and the position from it, runs the page's effects in
 // their fixed order and renders the whole HUD.
-import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useMemo, useRef, useState } from 'preact/hooks';
 import type { AgendaItem } from '../engine/agenda.ts';
 import { parseAgenda } from '../engine/agenda.ts';
 import { formatClock, formatDuration } from '../engine/duration.ts';
@@ -16,7 +16,8 @@ import { createEditOperations } from './editOperations.ts';
 import { createKeyHandler } from './keyHandler.ts';
 import type { OverlayKind, PageSnapshot } from './pageSnapshot.ts';
 import { useAlwaysOnTopSync, useDockSync, useEdgeLayout } from './placement.ts';
-import { clampSelection, createShellOperations } from './shellOperations.ts';
+import { useSelectionClamp, useStored, useWindowKeyDown } from './shellEffects.ts';
+import { createShellOperations } from './shellOperations.ts';
 import { DRAG_REGION_ATTRIBUTE } from './shell/contract.ts';
 import { pure } from './pure.ts';
 import { CommandStrip } from './CommandStrip.tsx';
@@ -150,27 +151,22 @@ export function App() {
   }, []);
   const { toggleCompact, closeApp, edits, openAgenda, openSettings, closeOverlay, oneMinuteLess, oneMinuteMore } = operations;
 
-  // --- Effects, in their fixed order ---------------------------------------
-  // 1, 2: store the agenda text and the settings.
-  useEffect(() => {
-    saveAgendaText(agendaText);
-  }, [agendaText]);
-  useEffect(() => {
-    saveSettings(settings);
-  }, [settings]);
-  // 3: the accent colour on the root element.
+  // --- Effects, in the order the shell runs them -------------------------
+  // Store the agenda text, then the settings, whenever they change.
+  useStored(agendaText, saveAgendaText);
+  useStored(settings, saveSettings);
+  // The accent colour on the root element.
   useAccent(settings.accentColor);
-  // 4, 5: window placement and level.
+  // The edge's layout before the first paint; then the dock request and the
+  // window level for the host.
   useEdgeLayout(settings.edge);
   useDockSync({ settings, compactActive, dockResetCount, pendingDimensionReset, setStatusText });
   useAlwaysOnTopSync(settings.alwaysOnTop, setStatusText);
-  // 6: the user stylesheet, once.
+  // The user stylesheet: loaded and subscribed to after the first render only.
   useCustomCss(setCustomCssPath);
-  // 7: the selection clamp.
-  useEffect(() => {
-    setSelectedIndex((index) => clampSelection(index, items.length));
-  }, [items.length]);
-  // 8, 9, 10: the remaining-time prompt rules.
+  // The selection stays within the items.
+  useSelectionClamp(items.length, setSelectedIndex);
+  // The remaining-time prompt: the trigger, the move-away rule, the timed dismissal.
   usePromptRules({
     position,
     currentItem,
@@ -181,12 +177,8 @@ export function App() {
     setPromptIndex,
     promptedKeys,
   });
-  // 11: the key handler.
-  const { onKeyDown } = operations;
-  useEffect(() => {
-    window.addEventListener('keydown', onKeyDown);
-    return () => window.removeEventListener('keydown', onKeyDown);
-  }, [onKeyDown]);
+  // The keyboard: one handler for the life of the page.
+  useWindowKeyDown(operations.onKeyDown);
 
   // --- View ----------------------------------------------------------------
   const dragRegion = locked ? {} : { [DRAG_REGION_ATTRIBUTE]: 'true' };
