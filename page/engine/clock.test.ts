@@ -1,193 +1,118 @@
-import { h, render } from 'preact';
-import { act } from 'preact/test-utils';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { timelineClock, type ClockState } from './clock.ts';
+import { describe, expect, it } from 'vitest';
+import { createTimelineClock, type ClockOperations } from './clock.ts';
 
-// Renders one owner of a clock into a jsdom container; `clock` is the state
-// of the latest render.
-function mountClock(initialTotal: number) {
-  const container = document.createElement('div');
-  let clock!: ClockState;
-  function Owner({ total }: { total: number }) {
-    clock = timelineClock(total);
-    return null;
-  }
-  const setTotal = (total: number) => act(() => render(h(Owner, { total }), container));
-  setTotal(initialTotal);
+// One clock on a wall clock the test sets; `state` is what its owner would
+// render: the values as last published.
+function makeClock(initialTotal: number) {
+  let now = Date.parse('2026-03-01T09:00:00Z');
+  const shown = { elapsed: 0, running: false };
+  const clock = createTimelineClock(
+    initialTotal,
+    { elapsed: (seconds) => (shown.elapsed = seconds), running: (running) => (shown.running = running) },
+    () => now,
+  );
   return {
-    get clock() {
-      return clock;
+    ...clock,
+    get state() {
+      return [shown.elapsed, shown.running];
     },
-    setTotal,
-    run: (operation: (clock: ClockState) => void) => act(() => operation(clock)),
-    advance: (ms: number) => act(() => void vi.advanceTimersByTime(ms)),
-    unmount: () => act(() => render(null, container)),
+    get elapsed() {
+      return shown.elapsed;
+    },
+    run: (operation: (operations: ClockOperations) => void) => operation(clock.operations),
+    /** Lets `ms` pass on the wall clock, without a reading. */
+    pass(ms: number) {
+      now += ms;
+    },
+    /** Lets `ms` pass, then takes a reading; whether the clock goes on. */
+    readAfter(ms: number) {
+      now += ms;
+      return clock.read();
+    },
   };
 }
 
-const start = new Date('2026-03-01T09:00:00Z');
-
-beforeEach(() => {
-  vi.useFakeTimers({
-    now: start,
-    toFake: ['Date', 'setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'requestAnimationFrame', 'cancelAnimationFrame'],
-  });
-});
-
-afterEach(() => {
-  vi.useRealTimers();
-  vi.restoreAllMocks();
-});
-
-describe('timelineClock while the page is shown', () => {
-  it('starts stopped at 0 and runs on animation frames', () => {
-    const hud = mountClock(600);
-    expect([hud.clock.elapsedSeconds, hud.clock.running]).toEqual([0, false]);
-    hud.run((c) => c.toggle());
-    expect(hud.clock.running).toBe(true);
-    hud.advance(100); // frames at 16 ms steps; the 250 ms timer has not fired yet
-    expect(hud.clock.elapsedSeconds).toBeCloseTo(0.096, 6);
-    hud.advance(900);
-    expect(hud.clock.elapsedSeconds).toBeCloseTo(1, 6);
-  });
-
-  it('keeps its operations as the same objects across renders', () => {
-    const hud = mountClock(600);
-    const first = hud.clock;
-    hud.run((c) => c.toggle());
-    hud.advance(500);
-    hud.setTotal(900);
-    for (const name of ['setElapsedSeconds', 'toggle', 'pause', 'start', 'restart'] as const) {
-      expect(hud.clock[name]).toBe(first[name]);
-    }
+describe('the clock core', () => {
+  it('starts stopped at 0; a reading of a stopped clock changes nothing', () => {
+    const clock = makeClock(600);
+    expect(clock.state).toEqual([0, false]);
+    expect(clock.readAfter(5000)).toBe(false);
+    expect(clock.state).toEqual([0, false]);
+    clock.run((c) => c.toggle());
+    expect(clock.state).toEqual([0, true]);
+    expect(clock.readAfter(1000)).toBe(true);
+    expect(clock.elapsed).toBeCloseTo(1, 6);
   });
 
   it('stops at the total and then starts again from 0', () => {
-    const hud = mountClock(2);
-    hud.run((c) => c.start());
-    hud.advance(5000);
-    expect([hud.clock.elapsedSeconds, hud.clock.running]).toEqual([2, false]);
-    expect(vi.getTimerCount()).toBe(0);
-    hud.run((c) => c.toggle());
-    expect([hud.clock.elapsedSeconds, hud.clock.running]).toEqual([0, true]);
-    hud.advance(500);
-    expect(hud.clock.elapsedSeconds).toBeCloseTo(0.5, 6);
+    const clock = makeClock(2);
+    clock.run((c) => c.start());
+    expect(clock.readAfter(5000)).toBe(false);
+    expect(clock.state).toEqual([2, false]);
+    clock.run((c) => c.toggle());
+    expect(clock.state).toEqual([0, true]);
+    clock.readAfter(500);
+    expect(clock.elapsed).toBeCloseTo(0.5, 6);
   });
 
   it('start on a complete timeline begins again at 0 as well', () => {
-    const hud = mountClock(10);
-    hud.run((c) => c.setElapsedSeconds(10));
-    hud.run((c) => c.start());
-    expect([hud.clock.elapsedSeconds, hud.clock.running]).toEqual([0, true]);
+    const clock = makeClock(10);
+    clock.run((c) => c.setElapsedSeconds(10));
+    clock.run((c) => c.start());
+    expect(clock.state).toEqual([0, true]);
   });
 
   it.each([
-    ['toggle', (c: ClockState) => c.toggle()],
-    ['start', (c: ClockState) => c.start()],
+    ['toggle', (c: ClockOperations) => c.toggle()],
+    ['start', (c: ClockOperations) => c.start()],
   ])('does nothing on %s with a total of 0', (_name, operation) => {
-    const hud = mountClock(0);
-    hud.run(operation);
-    hud.advance(1000);
-    expect([hud.clock.elapsedSeconds, hud.clock.running]).toEqual([0, false]);
-    expect(vi.getTimerCount()).toBe(0);
+    const clock = makeClock(0);
+    clock.run(operation);
+    clock.readAfter(1000);
+    expect(clock.state).toEqual([0, false]);
   });
 
   it('restart stops the clock at 0', () => {
-    const hud = mountClock(600);
-    hud.run((c) => c.start());
-    hud.advance(3000);
-    hud.run((c) => c.restart());
-    expect([hud.clock.elapsedSeconds, hud.clock.running]).toEqual([0, false]);
-    hud.advance(3000);
-    expect(hud.clock.elapsedSeconds).toBe(0);
-  });
-
-  it('stops every driver when paused and when discarded', () => {
-    const added = vi.spyOn(window, 'addEventListener');
-    const removed = vi.spyOn(window, 'removeEventListener');
-    const docAdded = vi.spyOn(document, 'addEventListener');
-    const docRemoved = vi.spyOn(document, 'removeEventListener');
-    const hud = mountClock(600);
-    hud.run((c) => c.start());
-    expect(added.mock.calls.map(([type]) => type)).toEqual(['focus', 'resize']);
-    expect(docAdded.mock.calls.map(([type]) => type)).toEqual(['visibilitychange']);
-    expect(vi.getTimerCount()).toBe(2); // the pending frame and the interval
-    hud.run((c) => c.pause());
-    expect(vi.getTimerCount()).toBe(0);
-    expect(removed.mock.calls).toEqual(added.mock.calls);
-    expect(docRemoved.mock.calls).toEqual(docAdded.mock.calls);
-
-    hud.run((c) => c.start());
-    hud.unmount();
-    expect(vi.getTimerCount()).toBe(0);
-    expect(removed).toHaveBeenCalledTimes(4);
-  });
-});
-
-describe('timelineClock in a hidden window', () => {
-  // A hidden window delivers no animation frames; only the timer and events.
-  beforeEach(() => {
-    vi.spyOn(window, 'requestAnimationFrame').mockImplementation(() => 1);
-    vi.spyOn(window, 'cancelAnimationFrame').mockImplementation(() => undefined);
-  });
-
-  it('goes on through the 250 ms timer', () => {
-    const hud = mountClock(600);
-    hud.run((c) => c.toggle());
-    hud.advance(240);
-    expect(hud.clock.elapsedSeconds).toBe(0);
-    hud.advance(10);
-    expect(hud.clock.elapsedSeconds).toBeCloseTo(0.25, 6);
-    hud.advance(750);
-    expect(hud.clock.elapsedSeconds).toBeCloseTo(1, 6);
-  });
-
-  it.each([
-    ['focus', () => window.dispatchEvent(new Event('focus'))],
-    ['resize', () => window.dispatchEvent(new Event('resize'))],
-    ['visibilitychange', () => document.dispatchEvent(new Event('visibilitychange'))],
-  ])('reads at once on %s after a gap in which no timer ran', (_name, fire) => {
-    const hud = mountClock(600);
-    hud.run((c) => c.start());
-    vi.setSystemTime(start.getTime() + 42_000);
-    act(() => {
-      fire();
-    });
-    expect(hud.clock.elapsedSeconds).toBeCloseTo(42, 6);
+    const clock = makeClock(600);
+    clock.run((c) => c.start());
+    clock.readAfter(3000);
+    clock.run((c) => c.restart());
+    expect(clock.state).toEqual([0, false]);
+    clock.readAfter(3000);
+    expect(clock.elapsed).toBe(0);
   });
 
   it('shows the total and stops on the first reading after a gap longer than the agenda', () => {
-    const hud = mountClock(60);
-    hud.run((c) => c.start());
-    vi.setSystemTime(start.getTime() + 3_600_000);
-    hud.advance(250);
-    expect([hud.clock.elapsedSeconds, hud.clock.running]).toEqual([60, false]);
+    const clock = makeClock(60);
+    clock.run((c) => c.start());
+    clock.readAfter(3_600_000);
+    expect(clock.state).toEqual([60, false]);
   });
 
   it('pause keeps the last reading and does not count the time since it', () => {
-    const hud = mountClock(600);
-    hud.run((c) => c.start());
-    hud.advance(1100); // last reading at 1000 ms
-    hud.run((c) => c.pause());
-    expect([hud.clock.elapsedSeconds, hud.clock.running]).toEqual([1, false]);
-    hud.advance(60_000);
-    expect(hud.clock.elapsedSeconds).toBe(1);
-    hud.run((c) => c.toggle());
-    hud.advance(500);
-    expect(hud.clock.elapsedSeconds).toBeCloseTo(1.5, 6);
+    const clock = makeClock(600);
+    clock.run((c) => c.start());
+    clock.readAfter(1000);
+    clock.pass(100);
+    clock.run((c) => c.pause());
+    expect(clock.state).toEqual([1, false]);
+    clock.readAfter(60_000);
+    expect(clock.elapsed).toBe(1);
+    clock.run((c) => c.toggle());
+    clock.readAfter(500);
+    expect(clock.elapsed).toBeCloseTo(1.5, 6);
   });
 
-  it('a pause and a start before the next render count no paused time', () => {
-    const hud = mountClock(600);
-    hud.run((c) => c.start());
-    hud.advance(1100);
-    hud.run((c) => {
-      c.pause();
-      vi.setSystemTime(Date.now() + 30_000);
-      c.start();
-    });
-    hud.advance(150); // the timer's next reading, 150 ms after the start
-    expect(hud.clock.elapsedSeconds).toBeCloseTo(1.15, 6);
+  it('a start anchors at once: a pause and a start with no reading between count no paused time', () => {
+    const clock = makeClock(600);
+    clock.run((c) => c.start());
+    clock.readAfter(1000);
+    clock.pass(100);
+    clock.run((c) => c.pause());
+    clock.pass(30_000);
+    clock.run((c) => c.start());
+    clock.readAfter(150);
+    expect(clock.elapsed).toBeCloseTo(1.15, 6);
   });
 
   it.each([
@@ -196,17 +121,17 @@ describe('timelineClock in a hidden window', () => {
     ['forward', 30_000, 4 + 30 + 0.25],
     ['forward past the total', 1_000_000, 600],
   ])('follows the system time set %s', (_name, jumpMs, expected) => {
-    const hud = mountClock(600);
-    hud.run((c) => c.start());
-    hud.advance(4000);
-    vi.setSystemTime(Date.now() + jumpMs);
-    hud.advance(250);
-    expect(hud.clock.elapsedSeconds).toBeCloseTo(expected, 6);
-    expect(hud.clock.running).toBe(expected < 600);
+    const clock = makeClock(600);
+    clock.run((c) => c.start());
+    clock.readAfter(4000);
+    clock.pass(jumpMs);
+    clock.readAfter(250);
+    expect(clock.elapsed).toBeCloseTo(expected, 6);
+    expect(clock.state[1]).toBe(expected < 600);
   });
 });
 
-describe('timelineClock elapsed value and total', () => {
+describe('the clock core: elapsed value and total', () => {
   it.each([
     [-5, 0],
     [0, 0],
@@ -215,59 +140,60 @@ describe('timelineClock elapsed value and total', () => {
     [601, 600],
     [Number.NaN, 0],
   ])('setElapsedSeconds(%d) gives %d', (value, expected) => {
-    const hud = mountClock(600);
-    hud.run((c) => c.setElapsedSeconds(value));
-    expect([hud.clock.elapsedSeconds, hud.clock.running]).toEqual([expected, false]);
+    const clock = makeClock(600);
+    clock.run((c) => c.setElapsedSeconds(value));
+    expect(clock.state).toEqual([expected, false]);
   });
 
   it('moves a running clock, which goes on from the new value', () => {
-    const hud = mountClock(600);
-    hud.run((c) => c.start());
-    hud.advance(2000);
-    hud.run((c) => c.setElapsedSeconds(300));
-    expect(hud.clock.running).toBe(true);
-    hud.advance(1000);
-    expect(hud.clock.elapsedSeconds).toBeCloseTo(301, 6);
+    const clock = makeClock(600);
+    clock.run((c) => c.start());
+    clock.readAfter(2000);
+    clock.run((c) => c.setElapsedSeconds(300));
+    expect(clock.state).toEqual([300, true]);
+    clock.readAfter(1000);
+    expect(clock.elapsed).toBeCloseTo(301, 6);
   });
 
   it('a running clock moved to the total stops at its next reading', () => {
-    const hud = mountClock(600);
-    hud.run((c) => c.start());
-    hud.run((c) => c.setElapsedSeconds(600));
-    expect(hud.clock.running).toBe(true);
-    hud.advance(16);
-    expect([hud.clock.elapsedSeconds, hud.clock.running]).toEqual([600, false]);
+    const clock = makeClock(600);
+    clock.run((c) => c.start());
+    clock.run((c) => c.setElapsedSeconds(600));
+    expect(clock.state).toEqual([600, true]);
+    expect(clock.readAfter(16)).toBe(false);
+    expect(clock.state).toEqual([600, false]);
   });
 
-  it('clamps to a shrinking total; a running clock stops there', () => {
-    const hud = mountClock(600);
-    hud.run((c) => c.start());
-    hud.advance(5000);
-    hud.setTotal(3);
-    expect(hud.clock.elapsedSeconds).toBe(3);
-    hud.advance(16);
-    expect([hud.clock.elapsedSeconds, hud.clock.running]).toEqual([3, false]);
-  });
-
-  it('clamps a stopped clock to a shrinking total', () => {
-    const hud = mountClock(600);
-    hud.run((c) => c.setElapsedSeconds(400));
-    hud.setTotal(300);
-    expect([hud.clock.elapsedSeconds, hud.clock.running]).toEqual([300, false]);
-    hud.setTotal(500);
-    expect(hud.clock.elapsedSeconds).toBe(300);
+  it('clamps to a shrunken total when asked; a running clock stops at its next reading', () => {
+    const clock = makeClock(600);
+    clock.run((c) => c.start());
+    clock.readAfter(5000);
+    clock.setTotal(3);
+    expect(clock.elapsed).toBe(5);
+    clock.clampToTotal();
+    expect(clock.state).toEqual([3, true]);
+    clock.readAfter(16);
+    expect(clock.state).toEqual([3, false]);
   });
 
   it('a lengthened complete timeline stays stopped and continues from the old value', () => {
-    const hud = mountClock(10);
-    hud.run((c) => c.start());
-    hud.advance(20_000);
-    expect([hud.clock.elapsedSeconds, hud.clock.running]).toEqual([10, false]);
-    hud.setTotal(70);
-    expect([hud.clock.elapsedSeconds, hud.clock.running]).toEqual([10, false]);
-    hud.run((c) => c.toggle());
-    expect([hud.clock.elapsedSeconds, hud.clock.running]).toEqual([10, true]);
-    hud.advance(1000);
-    expect(hud.clock.elapsedSeconds).toBeCloseTo(11, 6);
+    const clock = makeClock(10);
+    clock.run((c) => c.start());
+    clock.readAfter(20_000);
+    expect(clock.state).toEqual([10, false]);
+    clock.setTotal(70);
+    clock.clampToTotal();
+    expect(clock.state).toEqual([10, false]);
+    clock.run((c) => c.toggle());
+    expect(clock.state).toEqual([10, true]);
+    clock.readAfter(1000);
+    expect(clock.elapsed).toBeCloseTo(11, 6);
+  });
+
+  it('operations act on the latest total', () => {
+    const clock = makeClock(0);
+    clock.setTotal(60);
+    clock.run((c) => c.setElapsedSeconds(90));
+    expect(clock.state).toEqual([60, false]);
   });
 });

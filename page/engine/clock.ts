@@ -1,10 +1,12 @@
-import { useEffect, useState } from 'preact/hooks';
+// The timeline clock's rules, free of any view: an anchor, readings against
+// the wall clock and the operations. Time is never summed from intervals:
+// each reading is the anchor's elapsed value plus the wall-clock time since
+// the anchor, so readings from several drivers never drift or double count.
 
-export interface ClockState {
-  /** Elapsed seconds of the whole timeline as last published. */
-  readonly elapsedSeconds: number;
-  /** Whether the clock runs, as last published. */
-  readonly running: boolean;
+/** The clock as the views show it. */
+export type PlaybackState = 'playing' | 'paused' | 'stopped';
+
+export interface ClockOperations {
   readonly setElapsedSeconds: (seconds: number) => void;
   readonly toggle: () => void;
   readonly pause: () => void;
@@ -12,72 +14,74 @@ export interface ClockState {
   readonly restart: () => void;
 }
 
-type Operations = Omit<ClockState, 'elapsedSeconds' | 'running'>;
-
-// The clock's latest values, which operations and readings use at once; the
-// owner renders the published copies. Time is never summed from intervals:
-// each reading is the anchor's elapsed value plus the wall-clock time since
-// the anchor, so readings from several drivers never drift or double count.
-interface Core {
-  elapsed: number;
-  running: boolean;
-  total: number;
-  anchorTime: number;
-  anchorElapsed: number;
-  publishElapsed: (seconds: number) => void;
-  publishRunning: (running: boolean) => void;
+/** Where the clock's values go whenever they change: its owner's published copies. */
+export interface ClockPublisher {
+  readonly elapsed: (seconds: number) => void;
+  readonly running: (running: boolean) => void;
 }
 
-const readingIntervalMs = 250;
-
-function anchorNow(core: Core): void {
-  core.anchorTime = Date.now();
-  core.anchorElapsed = core.elapsed;
+export interface TimelineClockCore {
+  /** The same objects for the life of the clock. */
+  readonly operations: ClockOperations;
+  /** The agenda's total, for the operations and readings from now on. */
+  setTotal(totalSeconds: number): void;
+  /** Brings a value past a shrunken total back to it; a running clock stops at its next reading. */
+  clampToTotal(): void;
+  /** Anchors at the current value and the wall clock now: a driver's start. */
+  anchor(): void;
+  /** One reading; whether the clock goes on. */
+  read(): boolean;
 }
 
-/** One reading; whether the clock goes on. */
-function tick(core: Core): boolean {
-  if (!core.running) return false;
-  const value = Math.min(core.total, core.anchorElapsed + (Date.now() - core.anchorTime) / 1000);
-  core.elapsed = value;
-  core.publishElapsed(value);
-  if (value >= core.total) {
-    core.running = false;
-    core.publishRunning(false);
-    return false;
-  }
-  return true;
-}
+/**
+ * A stopped clock at 0. `now` gives wall-clock milliseconds. Every change is
+ * handed to `publish`; the clock's own values are always the latest, which
+ * the operations and readings use at once.
+ */
+export function createTimelineClock(
+  totalSeconds: number,
+  publish: ClockPublisher,
+  now: () => number = () => Date.now(),
+): TimelineClockCore {
+  let total = totalSeconds;
+  let elapsed = 0;
+  let running = false;
+  let anchorTime = now();
+  let anchorElapsed = 0;
 
-function createOperations(core: Core): Operations {
+  const anchor = (): void => {
+    anchorTime = now();
+    anchorElapsed = elapsed;
+  };
   const setElapsedSeconds = (seconds: number): void => {
-    core.elapsed = seconds > 0 ? Math.min(seconds, core.total) : 0;
-    anchorNow(core);
-    core.publishElapsed(core.elapsed);
+    elapsed = seconds > 0 ? Math.min(seconds, total) : 0;
+    anchor();
+    publish.elapsed(elapsed);
   };
   const run = (): void => {
-    core.running = true;
+    running = true;
     // The drivers anchor again once they start; anchoring here as well keeps
-    // a pause and a start within one render from counting the paused time.
-    anchorNow(core);
-    core.publishRunning(true);
+    // a pause and a start before they notice from counting the paused time.
+    anchor();
+    publish.running(true);
   };
   const stop = (): void => {
-    core.running = false;
-    core.publishRunning(false);
+    running = false;
+    publish.running(false);
   };
-  return {
+
+  const operations: ClockOperations = {
     setElapsedSeconds,
     toggle() {
-      if (core.total <= 0) return;
-      if (core.running) return stop();
-      if (core.elapsed >= core.total) setElapsedSeconds(0);
+      if (total <= 0) return;
+      if (running) return stop();
+      if (elapsed >= total) setElapsedSeconds(0);
       run();
     },
     pause: stop,
     start() {
-      if (core.total <= 0) return;
-      if (core.elapsed >= core.total) setElapsedSeconds(0);
+      if (total <= 0) return;
+      if (elapsed >= total) setElapsedSeconds(0);
       run();
     },
     restart() {
@@ -85,58 +89,26 @@ function createOperations(core: Core): Operations {
       setElapsedSeconds(0);
     },
   };
-}
 
-/**
- * The page's timeline clock, as a hook: call it once per render of its owner
- * with the agenda's current total. The operations stay the same objects for
- * the life of the clock.
- */
-export function timelineClock(totalSeconds: number): ClockState {
-  const [elapsedSeconds, publishElapsed] = useState(0);
-  const [running, publishRunning] = useState(false);
-  const [core] = useState<Core>(() => ({
-    elapsed: 0,
-    running: false,
-    total: totalSeconds,
-    anchorTime: Date.now(),
-    anchorElapsed: 0,
-    publishElapsed,
-    publishRunning,
-  }));
-  const [operations] = useState(() => createOperations(core));
-  core.total = totalSeconds;
-
-  useEffect(() => {
-    if (!running) return;
-    anchorNow(core);
-    // Animation frames carry the clock while the page is shown; the timer
-    // keeps it going where frames are suspended; focus, resize and
-    // visibility changes read at once when the window comes back.
-    let frame = 0;
-    const onFrame = (): void => {
-      frame = tick(core) ? requestAnimationFrame(onFrame) : 0;
-    };
-    frame = requestAnimationFrame(onFrame);
-    const interval = setInterval(() => tick(core), readingIntervalMs);
-    const onEvent = (): void => {
-      tick(core);
-    };
-    window.addEventListener('focus', onEvent);
-    window.addEventListener('resize', onEvent);
-    document.addEventListener('visibilitychange', onEvent);
-    return () => {
-      if (frame !== 0) cancelAnimationFrame(frame);
-      clearInterval(interval);
-      window.removeEventListener('focus', onEvent);
-      window.removeEventListener('resize', onEvent);
-      document.removeEventListener('visibilitychange', onEvent);
-    };
-  }, [running]);
-
-  useEffect(() => {
-    if (core.elapsed > totalSeconds) operations.setElapsedSeconds(totalSeconds);
-  }, [totalSeconds]);
-
-  return { elapsedSeconds, running, ...operations };
+  return {
+    operations,
+    setTotal(seconds) {
+      total = seconds;
+    },
+    clampToTotal() {
+      if (elapsed > total) setElapsedSeconds(total);
+    },
+    anchor,
+    read() {
+      if (!running) return false;
+      const value = Math.min(total, anchorElapsed + (now() - anchorTime) / 1000);
+      elapsed = value;
+      publish.elapsed(value);
+      if (value >= total) {
+        stop();
+        return false;
+      }
+      return true;
+    },
+  };
 }

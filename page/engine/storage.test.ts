@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { parseAgenda } from './agenda.ts';
+import { edgeMarginRange } from './limits.ts';
 import {
   agendaStorageKey,
   defaultAgendaText,
@@ -7,7 +8,6 @@ import {
   dockEdges,
   loadAgendaText,
   loadSettings,
-  minEdgeMargin,
   resetAppearanceSettings,
   saveAgendaText,
   saveSettings,
@@ -35,7 +35,7 @@ describe('constants', () => {
   it('has the keys, edges, version and margin floor', () => {
     expect([agendaStorageKey, settingsStorageKey]).toEqual(['lumivane.agenda', 'lumivane.settings']);
     expect(dockEdges).toEqual(['top', 'bottom', 'left', 'right']);
-    expect([settingsVersion, minEdgeMargin]).toEqual([8, -100]);
+    expect([settingsVersion, edgeMarginRange.min]).toEqual([8, -100]);
   });
 
   it('has the four-line default agenda without a final line feed', () => {

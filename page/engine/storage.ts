@@ -1,4 +1,5 @@
 // The agenda text and the settings record, kept in the page's local storage.
+import { edgeMarginRange, wholeWithin } from './limits.ts';
 
 export const agendaStorageKey = 'lumivane.agenda';
 export const settingsStorageKey = 'lumivane.settings';
@@ -10,14 +11,14 @@ export type DockEdge = (typeof dockEdges)[number];
 
 export interface HudSettings {
   edge: DockEdge;
-  /** Logical pixels, minEdgeMargin to 400. */
+  /** Logical pixels, within edgeMarginRange. */
   edgeMargin: number;
   alwaysOnTop: boolean;
   locked: boolean;
   /** 0 (off), 10, 15, 30 or 60. */
   warningSeconds: number;
   compactMode: boolean;
-  /** 4 to 40. */
+  /** Characters, within labelLengthRange. */
   compactLabelChars: number;
   compactShowElapsed: boolean;
   compactShowRemaining: boolean;
@@ -41,8 +42,6 @@ export const defaultSettings: HudSettings = Object.freeze({
 });
 
 export const settingsVersion = 8;
-export const minEdgeMargin = -100;
-export const maxEdgeMargin = 400;
 
 const settingsMembers = Object.keys(defaultSettings);
 const retiredMembers = ['horizontalHeight', 'verticalWidth'];
@@ -112,15 +111,9 @@ export function saveAgendaText(text: string): boolean {
 
 // --- Settings --------------------------------------------------------------
 
-/** A margin clamped to its range and rounded to whole pixels, halves toward positive infinity. */
-export function wholeEdgeMargin(value: number): number {
-  // + 0 turns -0 into 0.
-  return Math.round(Math.min(maxEdgeMargin, Math.max(minEdgeMargin, value))) + 0;
-}
-
 function sanitiseEdgeMargin(value: unknown): number {
   if (typeof value !== 'number' || !Number.isFinite(value)) return 0;
-  return wholeEdgeMargin(value);
+  return wholeWithin(value, edgeMarginRange);
 }
 
 // Members whose values are flags; anything else stored for them (a text such

@@ -178,6 +178,23 @@ describe('the clock in the shell', () => {
   });
 });
 
+describe('the key handler', () => {
+  it('is installed once, however often the clock renders and the item editor opens and closes', () => {
+    const added = vi.spyOn(window, 'addEventListener');
+    mountApp();
+    click(playButton());
+    act(() => {
+      vi.advanceTimersByTime(2000);
+    });
+    press('Enter');
+    expect(document.querySelector('.item-overlay')).not.toBeNull();
+    press('Escape');
+    expect(document.querySelector('.item-overlay')).toBeNull();
+    expect(added.mock.calls.filter(([type]) => type === 'keydown')).toHaveLength(1);
+    added.mockRestore();
+  });
+});
+
 describe('compact mode and overlays', () => {
   it('docks compact only while no overlay is open', async () => {
     const host = installFakeHost();

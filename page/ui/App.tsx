@@ -1,12 +1,11 @@
 // The page's one top-level view: it owns every piece of page state, derives
 // the items, the clock and the position from it, runs the page's effects in
 // their fixed order and renders the whole HUD.
-import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useMemo, useRef, useState } from 'preact/hooks';
 import type { AgendaItem } from '../engine/agenda.ts';
 import { parseAgenda } from '../engine/agenda.ts';
-import { timelineClock } from '../engine/clock.ts';
 import { formatClock, formatDuration } from '../engine/duration.ts';
-import { positionAt, sumDurations, type TimelinePosition } from '../engine/position.ts';
+import { positionAt, sumDurations } from '../engine/position.ts';
 import { loadAgendaText, loadSettings, saveAgendaText, saveSettings, type HudSettings } from '../engine/storage.ts';
 import { AgendaEditor } from './AgendaEditor.tsx';
 import { useAccent } from './accent.ts';
@@ -14,9 +13,11 @@ import { createAnnounce, readyStatus } from './announce.ts';
 import { CompactClocks, CompactWindowControls } from './CompactStrip.tsx';
 import { useCustomCss } from './customCss.ts';
 import { createEditOperations } from './editOperations.ts';
-import { handleKeyDown, type KeyboardContext, type OverlayKind } from './keyboard.ts';
+import { createKeyHandler } from './keyHandler.ts';
+import type { OverlayKind, PageSnapshot } from './pageSnapshot.ts';
 import { useAlwaysOnTopSync, useDockSync, useEdgeLayout } from './placement.ts';
-import { clampSelection, createShellOperations } from './shellOperations.ts';
+import { useSelectionClamp, useStored, useWindowKeyDown } from './shellEffects.ts';
+import { createShellOperations } from './shellOperations.ts';
 import { DRAG_REGION_ATTRIBUTE } from './shell/contract.ts';
 import { pure } from './pure.ts';
 import { CommandStrip } from './CommandStrip.tsx';
@@ -25,10 +26,9 @@ import { playbackState, playButtonText, statusWord } from './status.ts';
 import { ItemEditor, itemEditorKey } from './ItemEditor.tsx';
 import { SettingsPanel } from './SettingsPanel.tsx';
 import { Timeline } from './Timeline.tsx';
+import { timelineClock } from './timelineClock.ts';
 import { TimePrompt } from './TimePrompt.tsx';
 import { usePromptRules } from './usePromptRules.ts';
-
-export type { OverlayKind };
 
 // Views that do not follow the clock's every frame: each renders again only
 // when one of its inputs changed.
@@ -91,21 +91,22 @@ export function App() {
   const wholeElapsed = Math.ceil(position.elapsedSeconds);
   const compactPosition = useMemo(() => ({ elapsedSeconds: wholeElapsed }), [wholeElapsed]);
 
-  // Latest values for the operations and the key handler.
-  const itemsRef = useLatest<readonly AgendaItem[]>(items);
-  const positionRef = useLatest<TimelinePosition>(position);
-  const selectedIndexRef = useLatest(selectedIndex);
-  const settingsRef = useLatest(settings);
-  const openOverlayRef = useLatest(openOverlay);
-  const promptIndexRef = useLatest(promptIndex);
-  const editingIndexRef = useLatest(editingIndex);
+  // The latest values, for the operations and the key handler.
+  const latest = useLatest<PageSnapshot>({
+    items,
+    position,
+    selectedIndex,
+    settings,
+    openOverlay,
+    editingIndex,
+    promptIndex,
+  });
 
   // --- Operations (made once; they read the latest values) ----------------
   const operations = useMemo(() => {
     const announce = createAnnounce(setStatusText);
     const shell = createShellOperations({
-      items: itemsRef,
-      settings: settingsRef,
+      latest,
       timelineElement,
       pendingDimensionReset,
       setSettings,
@@ -117,11 +118,7 @@ export function App() {
       announce,
     });
     const edits = createEditOperations({
-      items: itemsRef,
-      position: positionRef,
-      selectedIndex: selectedIndexRef,
-      settings: settingsRef,
-      editingIndex: editingIndexRef,
+      latest,
       promptedKeys,
       setAgendaText,
       setSelectedIndex,
@@ -130,6 +127,16 @@ export function App() {
       clock,
       announce,
       focusSegment: shell.focusSegment,
+    });
+    const onKeyDown = createKeyHandler(latest, {
+      setOpenOverlay,
+      setEditingIndex,
+      setPromptIndex,
+      setSettings,
+      toggleClock: clock.toggle,
+      toggleCompact: shell.toggleCompact,
+      focusSegment: shell.focusSegment,
+      edits,
     });
     const view = {
       openAgenda: () => setOpenOverlay('agenda'),
@@ -140,32 +147,26 @@ export function App() {
       oneMinuteLess: () => edits.adjustItem(-1),
       oneMinuteMore: () => edits.adjustItem(1),
     };
-    return { announce, ...shell, edits, ...view };
+    return { announce, ...shell, edits, onKeyDown, ...view };
   }, []);
-  const { focusSegment, toggleCompact, closeApp, edits, openAgenda, openSettings, closeOverlay, oneMinuteLess, oneMinuteMore } =
-    operations;
+  const { toggleCompact, closeApp, edits, openAgenda, openSettings, closeOverlay, oneMinuteLess, oneMinuteMore } = operations;
 
-  // --- Effects, in their fixed order ---------------------------------------
-  // 1, 2: store the agenda text and the settings.
-  useEffect(() => {
-    saveAgendaText(agendaText);
-  }, [agendaText]);
-  useEffect(() => {
-    saveSettings(settings);
-  }, [settings]);
-  // 3: the accent colour on the root element.
+  // --- Effects, in the order the shell runs them -------------------------
+  // Store the agenda text, then the settings, whenever they change.
+  useStored(agendaText, saveAgendaText);
+  useStored(settings, saveSettings);
+  // The accent colour on the root element.
   useAccent(settings.accentColor);
-  // 4, 5: window placement and level.
+  // The edge's layout before the first paint; then the dock request and the
+  // window level for the host.
   useEdgeLayout(settings.edge);
   useDockSync({ settings, compactActive, dockResetCount, pendingDimensionReset, setStatusText });
   useAlwaysOnTopSync(settings.alwaysOnTop, setStatusText);
-  // 6: the user stylesheet, once.
+  // The user stylesheet: loaded and subscribed to after the first render only.
   useCustomCss(setCustomCssPath);
-  // 7: the selection clamp.
-  useEffect(() => {
-    setSelectedIndex((index) => clampSelection(index, items.length));
-  }, [items.length]);
-  // 8, 9, 10: the remaining-time prompt rules.
+  // The selection stays within the items.
+  useSelectionClamp(items.length, setSelectedIndex);
+  // The remaining-time prompt: the trigger, the move-away rule, the timed dismissal.
   usePromptRules({
     position,
     currentItem,
@@ -176,28 +177,8 @@ export function App() {
     setPromptIndex,
     promptedKeys,
   });
-  // 11: the key handler.
-  useEffect(() => {
-    const context: KeyboardContext = {
-      editingIndex,
-      items: itemsRef,
-      selectedIndex: selectedIndexRef,
-      settings: settingsRef,
-      openOverlay: openOverlayRef,
-      promptIndex: promptIndexRef,
-      setOpenOverlay,
-      setEditingIndex,
-      setPromptIndex,
-      setSettings,
-      toggleClock: clock.toggle,
-      toggleCompact,
-      focusSegment,
-      operations: edits,
-    };
-    const onKeyDown = (event: KeyboardEvent): void => handleKeyDown(event, context);
-    window.addEventListener('keydown', onKeyDown);
-    return () => window.removeEventListener('keydown', onKeyDown);
-  }, [editingIndex, edits, toggleCompact, focusSegment, clock.toggle]);
+  // The keyboard: one handler for the life of the page.
+  useWindowKeyDown(operations.onKeyDown);
 
   // --- View ----------------------------------------------------------------
   const dragRegion = locked ? {} : { [DRAG_REGION_ATTRIBUTE]: 'true' };

@@ -1,8 +1,7 @@
 import { useLayoutEffect, useRef } from 'preact/hooks';
+import type { PlaybackState } from '../engine/clock.ts';
 import type { DockEdge } from '../engine/storage.ts';
 import { devicePixels, pixelRatio } from './pixelSteps.ts';
-
-export type PlaybackState = 'playing' | 'paused' | 'stopped';
 
 export interface PlayheadProps {
   edge: DockEdge;

@@ -2,8 +2,8 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { describe, expect, it, vi } from 'vitest';
 import { parseAgenda, type AgendaItem } from '../engine/agenda.ts';
+import type { PlaybackState } from '../engine/clock.ts';
 import { positionAt } from '../engine/position.ts';
-import type { PlaybackState } from './Playhead.tsx';
 import { pastSegmentOpacity, resyncKeyOf, Timeline, truncateLabel, type TimelineProps } from './Timeline.tsx';
 import { useRenderTarget } from './overlayTestDom.ts';
 

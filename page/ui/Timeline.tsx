@@ -1,10 +1,11 @@
 import type { Ref } from 'preact';
 import { useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { AgendaItem } from '../engine/agenda.ts';
+import type { PlaybackState } from '../engine/clock.ts';
 import { formatDuration } from '../engine/duration.ts';
 import { itemStartSeconds, sumDurations, type TimelinePosition } from '../engine/position.ts';
 import type { DockEdge } from '../engine/storage.ts';
-import { isVerticalEdge, Playhead, type PlaybackState } from './Playhead.tsx';
+import { isVerticalEdge, Playhead } from './Playhead.tsx';
 import { devicePixels, pixelRatio, snapFraction } from './pixelSteps.ts';
 import { Pure } from './pure.ts';
 

@@ -13,7 +13,7 @@ interface Options {
 }
 
 // A stand-in for App: the text is the only source of the items, and the
-// references always read the latest state, as App's do after each render.
+// reference always reads the latest state, as App's do after each render.
 function fixture(text: string, options: Options = {}) {
   const state = {
     text,
@@ -30,11 +30,11 @@ function fixture(text: string, options: Options = {}) {
   const position = () => positionAt(items(), state.elapsed);
   const settings = { ...defaultSettings, locked: options.locked ?? false };
   const ops: EditOperations = createEditOperations({
-    items: { get current() { return items(); } },
-    position: { get current() { return position(); } },
-    selectedIndex: { get current() { return state.selected; } },
-    settings: { current: settings },
-    editingIndex: { get current() { return state.editing; } },
+    latest: {
+      get current() {
+        return { items: items(), position: position(), selectedIndex: state.selected, settings, editingIndex: state.editing };
+      },
+    },
     promptedKeys: { current: state.promptedKeys },
     setAgendaText: (value) => { state.text = value; },
     setSelectedIndex: (index) => { state.selected = index; },

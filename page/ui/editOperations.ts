@@ -1,8 +1,8 @@
 import type { AgendaItem } from '../engine/agenda.ts';
-import type { ClockState } from '../engine/clock.ts';
+import type { ClockOperations } from '../engine/clock.ts';
 import { formatAgenda, formatDuration } from '../engine/duration.ts';
-import { itemStartSeconds, type TimelinePosition } from '../engine/position.ts';
-import type { HudSettings } from '../engine/storage.ts';
+import { itemStartSeconds } from '../engine/position.ts';
+import type { Latest, PageSnapshot } from './pageSnapshot.ts';
 
 // --- Pure list operations ----------------------------------------------------
 //
@@ -51,23 +51,15 @@ export function withAppended(items: readonly AgendaItem[], label: string, durati
 
 // --- The operations App hands to its views and keys --------------------------
 
-interface Latest<T> {
-  readonly current: T;
-}
-
 /** What the operations read (always as of the latest render) and what they write. */
 export interface EditOperationDeps {
-  items: Latest<readonly AgendaItem[]>;
-  position: Latest<TimelinePosition>;
-  selectedIndex: Latest<number>;
-  settings: Latest<HudSettings>;
-  editingIndex: Latest<number | null>;
+  latest: Latest<Pick<PageSnapshot, 'items' | 'position' | 'selectedIndex' | 'settings' | 'editingIndex'>>;
   promptedKeys: Latest<Set<string>>;
   setAgendaText: (text: string) => void;
   setSelectedIndex: (index: number) => void;
   setEditingIndex: (index: number | null) => void;
   setPromptIndex: (index: number | null) => void;
-  clock: Pick<ClockState, 'setElapsedSeconds' | 'restart'>;
+  clock: Pick<ClockOperations, 'setElapsedSeconds' | 'restart'>;
   announce: (message: string) => void;
   focusSegment: (index: number) => void;
 }
@@ -88,10 +80,10 @@ export interface EditOperations {
 
 /**
  * Builds the operations once; they read the latest values through the
- * references at each call, so they never need to be made again.
+ * reference at each call, so they never need to be made again.
  */
 export function createEditOperations(deps: EditOperationDeps): EditOperations {
-  const locked = (): boolean => deps.settings.current.locked;
+  const locked = (): boolean => deps.latest.current.settings.locked;
 
   const commitItems = (items: readonly AgendaItem[], index?: number): void => {
     deps.setAgendaText(formatAgenda(items));
@@ -102,8 +94,8 @@ export function createEditOperations(deps: EditOperationDeps): EditOperations {
     commitItems,
 
     extendCurrent(minutes) {
-      const items = deps.items.current;
-      const i = deps.position.current.currentIndex;
+      const { items, position } = deps.latest.current;
+      const i = position.currentIndex;
       const item = items[i];
       if (i < 0 || !item) return;
       commitItems(withDuration(items, i, item.durationSeconds + 60 * minutes), i);
@@ -112,8 +104,8 @@ export function createEditOperations(deps: EditOperationDeps): EditOperations {
     },
 
     adjustItem(deltaMinutes, index) {
-      const items = deps.items.current;
-      const i = index ?? deps.position.current.currentIndex;
+      const { items, position } = deps.latest.current;
+      const i = index ?? position.currentIndex;
       const item = items[i];
       if (i < 0 || !item) return;
       const seconds = adjustedSeconds(item.durationSeconds, deltaMinutes);
@@ -127,8 +119,8 @@ export function createEditOperations(deps: EditOperationDeps): EditOperations {
     },
 
     skipCurrent() {
-      const items = deps.items.current;
-      const i = deps.position.current.currentIndex;
+      const { items, position } = deps.latest.current;
+      const i = position.currentIndex;
       const item = items[i];
       if (i < 0 || !item) return;
       deps.clock.setElapsedSeconds(itemStartSeconds(items, i) + item.durationSeconds);
@@ -145,8 +137,7 @@ export function createEditOperations(deps: EditOperationDeps): EditOperations {
 
     removeSelected() {
       if (locked()) return;
-      const items = deps.items.current;
-      const s = deps.selectedIndex.current;
+      const { items, selectedIndex: s } = deps.latest.current;
       const item = items[s];
       if (s < 0 || !item) return;
       commitItems(withoutItem(items, s), s - 1);
@@ -155,8 +146,7 @@ export function createEditOperations(deps: EditOperationDeps): EditOperations {
 
     duplicateSelected() {
       if (locked()) return;
-      const items = deps.items.current;
-      const s = deps.selectedIndex.current;
+      const { items, selectedIndex: s } = deps.latest.current;
       const item = items[s];
       if (s < 0 || !item) return;
       commitItems(withCopyAfter(items, s), s + 1);
@@ -165,8 +155,7 @@ export function createEditOperations(deps: EditOperationDeps): EditOperations {
 
     moveSelected(direction) {
       if (locked()) return;
-      const items = deps.items.current;
-      const s = deps.selectedIndex.current;
+      const { items, selectedIndex: s } = deps.latest.current;
       const t = s + direction;
       if (s < 0 || s >= items.length || t < 0 || t >= items.length) return;
       commitItems(withSwapped(items, s, t), t);
@@ -175,15 +164,14 @@ export function createEditOperations(deps: EditOperationDeps): EditOperations {
 
     addItem() {
       if (locked()) return;
-      const items = deps.items.current;
+      const { items } = deps.latest.current;
       const n = items.length;
       commitItems(withAppended(items, newItemLabel, newItemSeconds), n);
       deps.setEditingIndex(n);
     },
 
     saveItem(label, seconds) {
-      const items = deps.items.current;
-      const e = deps.editingIndex.current;
+      const { items, editingIndex: e } = deps.latest.current;
       // The editor shows only for an existing item; a stale index saves nothing.
       if (e === null || !items[e]) return;
       commitItems(withReplaced(items, e, label, seconds), e);

@@ -1,7 +1,8 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { parseAgenda } from '../engine/agenda.ts';
 import { defaultSettings, type HudSettings } from '../engine/storage.ts';
-import { handleKeyDown, isTypingTarget, type KeyboardContext, type OverlayKind } from './keyboard.ts';
+import { keyOutcome, type KeyEffect, type KeyOutcome, type KeyPress, type KeySnapshot } from './keyboard.ts';
+import type { OverlayKind } from './pageSnapshot.ts';
 
 interface State {
   editingIndex?: number | null;
@@ -12,186 +13,147 @@ interface State {
   text?: string;
 }
 
-function makeContext(state: State = {}) {
-  const settings: HudSettings = { ...defaultSettings, locked: state.locked ?? false };
-  const context = {
+function snapshot(state: State = {}): KeySnapshot {
+  return {
+    items: parseAgenda(state.text ?? 'A 5m\nB 5m\nC 5m'),
+    selectedIndex: state.selectedIndex ?? 1,
+    settings: { ...defaultSettings, locked: state.locked ?? false },
+    openOverlay: state.openOverlay ?? null,
     editingIndex: state.editingIndex ?? null,
-    items: { current: parseAgenda(state.text ?? 'A 5m\nB 5m\nC 5m') },
-    selectedIndex: { current: state.selectedIndex ?? 1 },
-    settings: { current: settings },
-    openOverlay: { current: state.openOverlay ?? null },
-    promptIndex: { current: state.promptIndex ?? null },
-    setOpenOverlay: vi.fn(),
-    setEditingIndex: vi.fn(),
-    setPromptIndex: vi.fn(),
-    setSettings: vi.fn(),
-    toggleClock: vi.fn(),
-    toggleCompact: vi.fn(),
-    focusSegment: vi.fn(),
-    operations: {
-      addItem: vi.fn(),
-      duplicateSelected: vi.fn(),
-      restartTimeline: vi.fn(),
-      moveSelected: vi.fn(),
-      removeSelected: vi.fn(),
-      adjustItem: vi.fn(),
-      skipCurrent: vi.fn(),
-      extendCurrent: vi.fn(),
-    },
-  } satisfies KeyboardContext;
-  return context;
-}
-
-type Context = ReturnType<typeof makeContext>;
-
-// Every callable of the context, by a short name, for "what was called".
-function calls(context: Context): Record<string, unknown[][]> {
-  const all: Record<string, unknown[][]> = {};
-  const record = (name: string, fn: { mock: { calls: unknown[][] } }) => {
-    if (fn.mock.calls.length > 0) all[name] = fn.mock.calls;
+    promptIndex: state.promptIndex ?? null,
   };
-  for (const name of ['setOpenOverlay', 'setEditingIndex', 'setPromptIndex', 'setSettings', 'toggleClock', 'toggleCompact', 'focusSegment'] as const) {
-    record(name, context[name]);
-  }
-  for (const [name, fn] of Object.entries(context.operations)) record(name, fn);
-  return all;
 }
 
-let context: Context;
-const listener = (event: KeyboardEvent) => handleKeyDown(event, context);
+/** A press on the page's body unless it says otherwise. */
+type Press = Partial<KeyPress> & { key: string };
 
-beforeEach(() => {
-  document.body.innerHTML = `
-    <button id="plain" type="button">Plain</button>
-    <div class="timeline"><div class="timeline-segments">
-      <button id="segment" type="button" data-timeline-index="2"><span id="inside">Label</span></button>
-    </div></div>
-    <input id="input"><textarea id="textarea"></textarea><select id="select"></select>
-    <div id="editable" contenteditable="true">x</div><div id="noteditable" contenteditable="false">x</div>`;
-  window.addEventListener('keydown', listener);
-});
-
-afterEach(() => {
-  window.removeEventListener('keydown', listener);
-});
-
-function press(init: KeyboardEventInit, targetId?: string, state?: State) {
-  context = makeContext(state);
-  const target = targetId ? document.getElementById(targetId)! : document.body;
-  const event = new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init });
-  target.dispatchEvent(event);
-  return { prevented: event.defaultPrevented, calls: calls(context), context };
+function outcome(press: Press, state?: State): KeyOutcome {
+  const full: KeyPress = {
+    code: '',
+    ctrlKey: false,
+    metaKey: false,
+    altKey: false,
+    shiftKey: false,
+    defaultPrevented: false,
+    typing: false,
+    segmentIndex: undefined,
+    ...press,
+  };
+  return keyOutcome(full, snapshot(state));
 }
 
-const settingsWith = (change: Partial<HudSettings>) => [[{ ...defaultSettings, ...change }]];
+const cancelled = (...effects: KeyEffect[]): KeyOutcome => ({ cancel: true, effects });
+const leftAlone: KeyOutcome = { cancel: false, effects: [] };
+const settingsWith = (change: Partial<HudSettings>): KeyEffect => ({
+  type: 'setSettings',
+  settings: { ...defaultSettings, ...change },
+});
+const focus = (index: number): KeyEffect => ({ type: 'focusSegment', index });
+const adjust = (deltaMinutes: number, index?: number): KeyEffect => ({ type: 'adjustItem', deltaMinutes, index });
+const closeAll: KeyEffect = { type: 'closeAll' };
+const blurSegment: KeyEffect = { type: 'blurSegment' };
 
 describe('the rows of the key table', () => {
-  it.each([
-    { name: 'Ctrl+N', init: { key: 'n', ctrlKey: true }, calls: { addItem: [[]] } },
-    { name: 'Ctrl+Shift+N', init: { key: 'N', ctrlKey: true, shiftKey: true }, calls: { addItem: [[]] } },
-    { name: 'Meta+N', init: { key: 'n', metaKey: true }, calls: { addItem: [[]] } },
-    { name: 'Ctrl+D', init: { key: 'd', ctrlKey: true }, calls: { duplicateSelected: [[]] } },
-    { name: 'Ctrl+P', init: { key: 'p', ctrlKey: true }, calls: { toggleClock: [[]] } },
-    { name: 'Ctrl+R', init: { key: 'r', ctrlKey: true }, calls: { restartTimeline: [[]] } },
-    { name: 'Meta+R', init: { key: 'R', metaKey: true }, calls: { restartTimeline: [[]] } },
-    { name: 'Ctrl+L', init: { key: 'l', ctrlKey: true }, calls: { focusSegment: [[1]] } },
-    { name: 'Ctrl+K', init: { key: 'k', ctrlKey: true }, calls: { setSettings: settingsWith({ locked: true }) } },
-    { name: 'Ctrl+,', init: { key: ',', ctrlKey: true }, calls: { setOpenOverlay: [['settings']] } },
-    { name: 'Ctrl+ArrowUp', init: { key: 'ArrowUp', ctrlKey: true }, calls: { moveSelected: [[-1]] } },
-    { name: 'Ctrl+ArrowDown', init: { key: 'ArrowDown', ctrlKey: true }, calls: { moveSelected: [[1]] } },
+  it.each<{ name: string; press: Press; effect: KeyEffect }>([
+    { name: 'Ctrl+N', press: { key: 'n', ctrlKey: true }, effect: { type: 'addItem' } },
+    { name: 'Ctrl+Shift+N', press: { key: 'N', ctrlKey: true, shiftKey: true }, effect: { type: 'addItem' } },
+    { name: 'Meta+N', press: { key: 'n', metaKey: true }, effect: { type: 'addItem' } },
+    { name: 'Ctrl+D', press: { key: 'd', ctrlKey: true }, effect: { type: 'duplicateSelected' } },
+    { name: 'Ctrl+P', press: { key: 'p', ctrlKey: true }, effect: { type: 'toggleClock' } },
+    { name: 'Ctrl+R', press: { key: 'r', ctrlKey: true }, effect: { type: 'restartTimeline' } },
+    { name: 'Meta+R', press: { key: 'R', metaKey: true }, effect: { type: 'restartTimeline' } },
+    { name: 'Ctrl+L', press: { key: 'l', ctrlKey: true }, effect: focus(1) },
+    { name: 'Ctrl+K', press: { key: 'k', ctrlKey: true }, effect: settingsWith({ locked: true }) },
+    { name: 'Ctrl+,', press: { key: ',', ctrlKey: true }, effect: { type: 'openOverlay', overlay: 'settings' } },
+    { name: 'Ctrl+ArrowUp', press: { key: 'ArrowUp', ctrlKey: true }, effect: { type: 'moveSelected', direction: -1 } },
+    { name: 'Ctrl+ArrowDown', press: { key: 'ArrowDown', ctrlKey: true }, effect: { type: 'moveSelected', direction: 1 } },
     {
-      name: 'Ctrl+Alt+Shift+ArrowUp (rows 8 and 9 first)',
-      init: { key: 'ArrowUp', ctrlKey: true, altKey: true, shiftKey: true },
-      calls: { moveSelected: [[-1]] },
+      name: 'Ctrl+Alt+Shift+ArrowUp (the reorder rows first)',
+      press: { key: 'ArrowUp', ctrlKey: true, altKey: true, shiftKey: true },
+      effect: { type: 'moveSelected', direction: -1 },
     },
-    { name: 'Alt+Shift+ArrowUp', init: { key: 'ArrowUp', altKey: true, shiftKey: true }, calls: { setSettings: settingsWith({ edge: 'top' }) } },
-    { name: 'Alt+Shift+ArrowDown', init: { key: 'ArrowDown', altKey: true, shiftKey: true }, calls: { setSettings: settingsWith({ edge: 'bottom' }) } },
-    { name: 'Alt+Shift+ArrowLeft', init: { key: 'ArrowLeft', altKey: true, shiftKey: true }, calls: { setSettings: settingsWith({ edge: 'left' }) } },
-    { name: 'Alt+Shift+ArrowRight', init: { key: 'ArrowRight', altKey: true, shiftKey: true }, calls: { setSettings: settingsWith({ edge: 'right' }) } },
+    { name: 'Alt+Shift+ArrowUp', press: { key: 'ArrowUp', altKey: true, shiftKey: true }, effect: settingsWith({ edge: 'top' }) },
+    { name: 'Alt+Shift+ArrowDown', press: { key: 'ArrowDown', altKey: true, shiftKey: true }, effect: settingsWith({ edge: 'bottom' }) },
+    { name: 'Alt+Shift+ArrowLeft', press: { key: 'ArrowLeft', altKey: true, shiftKey: true }, effect: settingsWith({ edge: 'left' }) },
+    { name: 'Alt+Shift+ArrowRight', press: { key: 'ArrowRight', altKey: true, shiftKey: true }, effect: settingsWith({ edge: 'right' }) },
     {
       name: 'Ctrl+Alt+Shift+ArrowRight',
-      init: { key: 'ArrowRight', ctrlKey: true, altKey: true, shiftKey: true },
-      calls: { setSettings: settingsWith({ edge: 'right' }) },
+      press: { key: 'ArrowRight', ctrlKey: true, altKey: true, shiftKey: true },
+      effect: settingsWith({ edge: 'right' }),
     },
-    { name: 'Space', init: { key: ' ', code: 'Space' }, calls: { toggleClock: [[]] } },
-    { name: 'Ctrl+Space', init: { key: ' ', ctrlKey: true }, calls: { toggleClock: [[]] } },
-    { name: 'Delete', init: { key: 'Delete' }, calls: { removeSelected: [[]] } },
-    { name: 'Backspace', init: { key: 'Backspace' }, calls: { removeSelected: [[]] } },
-    { name: 'ArrowLeft', init: { key: 'ArrowLeft' }, calls: { focusSegment: [[0]] } },
-    { name: 'ArrowUp', init: { key: 'ArrowUp' }, calls: { focusSegment: [[0]] } },
-    { name: 'Shift+ArrowLeft', init: { key: 'ArrowLeft', shiftKey: true }, calls: { focusSegment: [[0]] } },
-    { name: 'Alt+ArrowLeft (no Shift)', init: { key: 'ArrowLeft', altKey: true }, calls: { focusSegment: [[0]] } },
-    { name: 'ArrowRight', init: { key: 'ArrowRight' }, calls: { focusSegment: [[2]] } },
-    { name: 'ArrowDown', init: { key: 'ArrowDown' }, calls: { focusSegment: [[2]] } },
-    { name: 'Home', init: { key: 'Home' }, calls: { focusSegment: [[0]] } },
-    { name: 'End', init: { key: 'End' }, calls: { focusSegment: [[2]] } },
-    { name: '+', init: { key: '+', code: 'Equal', shiftKey: true }, calls: { adjustItem: [[1, undefined]] } },
-    { name: '=', init: { key: '=' }, calls: { adjustItem: [[1, undefined]] } },
-    { name: 'NumpadAdd', init: { key: 'Unidentified', code: 'NumpadAdd' }, calls: { adjustItem: [[1, undefined]] } },
-    { name: 'Equal by code', init: { key: 'Dead', code: 'Equal' }, calls: { adjustItem: [[1, undefined]] } },
-    { name: 'Ctrl+=', init: { key: '=', ctrlKey: true }, calls: { adjustItem: [[1, undefined]] } },
-    { name: '-', init: { key: '-' }, calls: { adjustItem: [[-1, undefined]] } },
-    { name: '_', init: { key: '_', shiftKey: true }, calls: { adjustItem: [[-1, undefined]] } },
-    { name: 'NumpadSubtract', init: { key: 'Unidentified', code: 'NumpadSubtract' }, calls: { adjustItem: [[-1, undefined]] } },
-    { name: 'Minus by code', init: { key: 'ß', code: 'Minus' }, calls: { adjustItem: [[-1, undefined]] } },
-    { name: 'Ctrl+-', init: { key: '-', ctrlKey: true }, calls: { adjustItem: [[-1, undefined]] } },
-    { name: 'S', init: { key: 's' }, calls: { skipCurrent: [[]] } },
-    { name: 'Shift+S', init: { key: 'S', shiftKey: true }, calls: { skipCurrent: [[]] } },
-    { name: 'Ctrl+S', init: { key: 's', ctrlKey: true }, calls: { skipCurrent: [[]] } },
-  ])('$name', ({ init, calls: expected }) => {
-    const result = press(init);
-    expect(result.calls).toEqual(expected);
-    expect(result.prevented).toBe(true);
+    { name: 'Space', press: { key: ' ', code: 'Space' }, effect: { type: 'toggleClock' } },
+    { name: 'Ctrl+Space', press: { key: ' ', ctrlKey: true }, effect: { type: 'toggleClock' } },
+    { name: 'Delete', press: { key: 'Delete' }, effect: { type: 'removeSelected' } },
+    { name: 'Backspace', press: { key: 'Backspace' }, effect: { type: 'removeSelected' } },
+    { name: 'ArrowLeft', press: { key: 'ArrowLeft' }, effect: focus(0) },
+    { name: 'ArrowUp', press: { key: 'ArrowUp' }, effect: focus(0) },
+    { name: 'Shift+ArrowLeft', press: { key: 'ArrowLeft', shiftKey: true }, effect: focus(0) },
+    { name: 'Alt+ArrowLeft (no Shift)', press: { key: 'ArrowLeft', altKey: true }, effect: focus(0) },
+    { name: 'ArrowRight', press: { key: 'ArrowRight' }, effect: focus(2) },
+    { name: 'ArrowDown', press: { key: 'ArrowDown' }, effect: focus(2) },
+    { name: 'Home', press: { key: 'Home' }, effect: focus(0) },
+    { name: 'End', press: { key: 'End' }, effect: focus(2) },
+    { name: '+', press: { key: '+', code: 'Equal', shiftKey: true }, effect: adjust(1) },
+    { name: '=', press: { key: '=' }, effect: adjust(1) },
+    { name: 'NumpadAdd', press: { key: 'Unidentified', code: 'NumpadAdd' }, effect: adjust(1) },
+    { name: 'Equal by code', press: { key: 'Dead', code: 'Equal' }, effect: adjust(1) },
+    { name: 'Ctrl+=', press: { key: '=', ctrlKey: true }, effect: adjust(1) },
+    { name: '-', press: { key: '-' }, effect: adjust(-1) },
+    { name: '_', press: { key: '_', shiftKey: true }, effect: adjust(-1) },
+    { name: 'NumpadSubtract', press: { key: 'Unidentified', code: 'NumpadSubtract' }, effect: adjust(-1) },
+    { name: 'Minus by code', press: { key: 'ß', code: 'Minus' }, effect: adjust(-1) },
+    { name: 'Ctrl+-', press: { key: '-', ctrlKey: true }, effect: adjust(-1) },
+    { name: 'S', press: { key: 's' }, effect: { type: 'skipCurrent' } },
+    { name: 'Shift+S', press: { key: 'S', shiftKey: true }, effect: { type: 'skipCurrent' } },
+    { name: 'Ctrl+S', press: { key: 's', ctrlKey: true }, effect: { type: 'skipCurrent' } },
+  ])('$name', ({ press, effect }) => {
+    expect(outcome(press)).toEqual(cancelled(effect));
   });
 
-  it.each([
-    { name: 'Enter opens the item editor on the selection', state: {}, calls: { setEditingIndex: [[1]] } },
-    { name: 'Enter while locked', state: { locked: true }, calls: {} },
-    { name: 'Enter without an item at the selection', state: { selectedIndex: 3 }, calls: {} },
-    { name: 'Enter with an empty agenda', state: { text: '', selectedIndex: 0 }, calls: {} },
-  ])('$name leaves the default alone', ({ state, calls: expected }) => {
-    const result = press({ key: 'Enter' }, undefined, state);
-    expect(result.calls).toEqual(expected);
-    expect(result.prevented).toBe(false);
+  it.each<{ name: string; state: State; effects: KeyEffect[] }>([
+    {
+      name: 'Enter opens the item editor on the selection (a focused button acts as well)',
+      state: {},
+      effects: [{ type: 'editItem', index: 1 }],
+    },
+    { name: 'Enter while locked', state: { locked: true }, effects: [] },
+    { name: 'Enter without an item at the selection', state: { selectedIndex: 3 }, effects: [] },
+    { name: 'Enter with an empty agenda', state: { text: '', selectedIndex: 0 }, effects: [] },
+  ])('$name leaves the default alone', ({ state, effects }) => {
+    expect(outcome({ key: 'Enter' }, state)).toEqual({ cancel: false, effects });
   });
 
-  it('Enter on a focused command button opens the editor and lets the button act', () => {
-    const result = press({ key: 'Enter' }, 'plain');
-    expect(result.calls).toEqual({ setEditingIndex: [[1]] });
-    expect(result.prevented).toBe(false);
+  it.each<{ name: string; press: Press }>([
+    { name: 'a letter without a row', press: { key: 'x' } },
+    { name: 'a digit without a prompt', press: { key: '2' } },
+    { name: 'Ctrl+X', press: { key: 'x', ctrlKey: true } },
+    { name: 'Tab', press: { key: 'Tab' } },
+    { name: 'Alt+N (Ctrl rows need Ctrl)', press: { key: 'n', altKey: true } },
+    { name: 'PageDown', press: { key: 'PageDown' } },
+  ])('$name does nothing and leaves the default alone', ({ press }) => {
+    expect(outcome(press)).toEqual(leftAlone);
   });
 
-  it.each([
-    { name: 'a letter without a row', init: { key: 'x' } },
-    { name: 'a digit without a prompt', init: { key: '2' } },
-    { name: 'Ctrl+X', init: { key: 'x', ctrlKey: true } },
-    { name: 'Tab', init: { key: 'Tab' } },
-    { name: 'Alt+N (Ctrl rows need Ctrl)', init: { key: 'n', altKey: true } },
-    { name: 'PageDown', init: { key: 'PageDown' } },
-  ])('$name does nothing and leaves the default alone', ({ init }) => {
-    const result = press(init);
-    expect(result.calls).toEqual({});
-    expect(result.prevented).toBe(false);
-  });
-
-  it('Alt+Shift+ArrowLeft keeps the other settings', () => {
-    const { context: ctx } = press({ key: 'ArrowLeft', altKey: true, shiftKey: true }, undefined, { locked: true });
-    expect(ctx.setSettings).toHaveBeenCalledWith({ ...defaultSettings, locked: true, edge: 'left' });
-  });
-
-  it('Ctrl+K turns the lock off again', () => {
-    const { context: ctx } = press({ key: 'k', ctrlKey: true }, undefined, { locked: true });
-    expect(ctx.setSettings).toHaveBeenCalledWith({ ...defaultSettings, locked: false });
+  it.each<{ name: string; press: Press; state: State; effect: KeyEffect }>([
+    {
+      name: 'Alt+Shift+ArrowLeft keeps the other settings',
+      press: { key: 'ArrowLeft', altKey: true, shiftKey: true },
+      state: { locked: true },
+      effect: settingsWith({ locked: true, edge: 'left' }),
+    },
+    { name: 'Ctrl+K turns the lock off again', press: { key: 'k', ctrlKey: true }, state: { locked: true }, effect: settingsWith({ locked: false }) },
+  ])('$name', ({ press, state, effect }) => {
+    expect(outcome(press, state)).toEqual(cancelled(effect));
   });
 });
 
 describe('the segment that holds the focus', () => {
-  it.each([
-    { target: 'segment', init: { key: '+' }, calls: { adjustItem: [[1, 2]] } },
-    { target: 'inside', init: { key: '-' }, calls: { adjustItem: [[-1, 2]] } },
-    { target: 'plain', init: { key: '+' }, calls: { adjustItem: [[1, undefined]] } },
-  ])('$init.key on #$target', ({ target, init, calls: expected }) => {
-    expect(press(init, target).calls).toEqual(expected);
+  it.each<{ name: string; press: Press; effect: KeyEffect }>([
+    { name: '+ on a segment', press: { key: '+', segmentIndex: 2 }, effect: adjust(1, 2) },
+    { name: '- on a segment', press: { key: '-', segmentIndex: 2 }, effect: adjust(-1, 2) },
+    { name: '+ outside the segments', press: { key: '+', segmentIndex: undefined }, effect: adjust(1) },
+  ])('$name', ({ press, effect }) => {
+    expect(outcome(press)).toEqual(cancelled(effect));
   });
 });
 
@@ -202,26 +164,24 @@ describe('the prompt keys', () => {
     ['3', 10],
     ['4', 15],
   ])('%s extends by %i minutes while the prompt is set', (key, minutes) => {
-    const result = press({ key }, undefined, { promptIndex: 0 });
-    expect(result.calls).toEqual({ extendCurrent: [[minutes]] });
-    expect(result.prevented).toBe(true);
+    expect(outcome({ key }, { promptIndex: 0 })).toEqual(cancelled({ type: 'extendCurrent', minutes }));
   });
 
-  it.each([
-    { name: 'Ctrl+1', init: { key: '1', ctrlKey: true } },
-    { name: 'Alt+Shift+4', init: { key: '4', altKey: true, shiftKey: true } },
-  ])('$name extends whatever the modifiers', ({ init }) => {
-    expect(press(init, undefined, { promptIndex: 2 }).calls).toHaveProperty('extendCurrent');
+  it.each<{ name: string; press: Press; minutes: number }>([
+    { name: 'Ctrl+1', press: { key: '1', ctrlKey: true }, minutes: 3 },
+    { name: 'Alt+Shift+4', press: { key: '4', altKey: true, shiftKey: true }, minutes: 15 },
+  ])('$name extends whatever the modifiers', ({ press, minutes }) => {
+    expect(outcome(press, { promptIndex: 2 })).toEqual(cancelled({ type: 'extendCurrent', minutes }));
   });
 
   it('5 is no prompt choice; S still skips while the prompt shows', () => {
-    expect(press({ key: '5' }, undefined, { promptIndex: 0 }).calls).toEqual({});
-    expect(press({ key: 's' }, undefined, { promptIndex: 0 }).calls).toEqual({ skipCurrent: [[]] });
+    expect(outcome({ key: '5' }, { promptIndex: 0 })).toEqual(leftAlone);
+    expect(outcome({ key: 's' }, { promptIndex: 0 })).toEqual(cancelled({ type: 'skipCurrent' }));
   });
 });
 
 describe('busy: typing targets, overlays and the item editor', () => {
-  const keys = [
+  const keys: Press[] = [
     { key: 's' },
     { key: '2' },
     { key: ' ' },
@@ -233,99 +193,60 @@ describe('busy: typing targets, overlays and the item editor', () => {
     { key: '+' },
   ];
 
-  it.each(['input', 'textarea', 'select', 'editable'])('in #%s only the text changes', (target) => {
-    for (const init of keys) {
-      const result = press(init, target, { promptIndex: 0 });
-      expect(result.calls, init.key).toEqual({});
-      expect(result.prevented, init.key).toBe(false);
-    }
+  it.each<{ name: string; press: Partial<KeyPress>; state: State }>([
+    { name: 'in a text field only the text changes', press: { typing: true }, state: { promptIndex: 0 } },
+    { name: 'with an overlay open nothing more runs', press: {}, state: { openOverlay: 'settings', promptIndex: 0 } },
+    { name: 'with the item editor open nothing more runs', press: {}, state: { editingIndex: 1, promptIndex: 0 } },
+    { name: 'with an item editor index past the end nothing more runs', press: {}, state: { editingIndex: 9 } },
+  ])('$name', ({ press, state }) => {
+    for (const key of keys) expect(outcome({ ...key, ...press }, state), key.key).toEqual(leftAlone);
   });
 
-  it.each([
-    { name: 'an overlay', state: { openOverlay: 'settings' as const, promptIndex: 0 } },
-    { name: 'the item editor', state: { editingIndex: 1, promptIndex: 0 } },
-    { name: 'an item editor index past the end', state: { editingIndex: 9 } },
-  ])('with $name open nothing more runs', ({ state }) => {
-    for (const init of keys) {
-      const result = press(init, undefined, state);
-      expect(result.calls, init.key).toEqual({});
-      expect(result.prevented, init.key).toBe(false);
-    }
-  });
-
-  it('contenteditable "false" is no typing target', () => {
-    expect(isTypingTarget(document.getElementById('noteditable'))).toBe(false);
-    expect(press({ key: 's' }, 'noteditable').calls).toEqual({ skipCurrent: [[]] });
-  });
-
-  it.each([
-    { where: 'in a text field', target: 'textarea', state: {} },
-    { where: 'with the settings open', target: undefined, state: { openOverlay: 'settings' as const } },
-    { where: 'with the item editor open', target: undefined, state: { editingIndex: 0 } },
-  ])('Ctrl+E and Ctrl+Alt+C still work $where', ({ target, state }) => {
-    const edit = press({ key: 'e', ctrlKey: true }, target, state);
-    expect(edit.calls).toEqual({ setOpenOverlay: [['agenda']] });
-    expect(edit.prevented).toBe(true);
-    const compact = press({ key: 'c', ctrlKey: true, altKey: true }, target, state);
-    expect(compact.calls).toEqual({ toggleCompact: [[]] });
-    expect(compact.prevented).toBe(true);
+  it.each<{ where: string; press: Partial<KeyPress>; state: State }>([
+    { where: 'in a text field', press: { typing: true }, state: {} },
+    { where: 'with the settings open', press: {}, state: { openOverlay: 'settings' } },
+    { where: 'with the item editor open', press: {}, state: { editingIndex: 0 } },
+  ])('Ctrl+E and Ctrl+Alt+C still work $where', ({ press, state }) => {
+    expect(outcome({ key: 'e', ctrlKey: true, ...press }, state)).toEqual(cancelled({ type: 'openOverlay', overlay: 'agenda' }));
+    expect(outcome({ key: 'c', ctrlKey: true, altKey: true, ...press }, state)).toEqual(cancelled({ type: 'toggleCompact' }));
   });
 
   it('Ctrl+E while locked cancels the default and opens nothing', () => {
-    const result = press({ key: 'E', metaKey: true, shiftKey: true }, undefined, { locked: true });
-    expect(result.calls).toEqual({});
-    expect(result.prevented).toBe(true);
+    expect(outcome({ key: 'E', metaKey: true, shiftKey: true }, { locked: true })).toEqual(cancelled());
   });
 
   it('Ctrl+C alone is left to the browser', () => {
-    const result = press({ key: 'c', ctrlKey: true });
-    expect(result.calls).toEqual({});
-    expect(result.prevented).toBe(false);
+    expect(outcome({ key: 'c', ctrlKey: true })).toEqual(leftAlone);
   });
 });
 
 describe('a key already handled', () => {
-  it('is ignored when its default was cancelled before the window saw it', () => {
-    const segment = document.getElementById('segment')!;
-    const cancel = (event: Event) => event.preventDefault();
-    segment.addEventListener('keydown', cancel);
-    for (const init of [{ key: 'Enter' }, { key: 'Escape' }, { key: 'e', ctrlKey: true }, { key: 's' }]) {
-      const result = press(init, 'segment', { promptIndex: 0 });
-      expect(result.calls, init.key).toEqual({});
-    }
-    segment.removeEventListener('keydown', cancel);
-  });
+  it.each<Press>([{ key: 'Enter' }, { key: 'Escape' }, { key: 'e', ctrlKey: true }, { key: 's' }])(
+    '$key is ignored when its default was cancelled before the window saw it',
+    (press) => {
+      expect(outcome({ ...press, defaultPrevented: true, segmentIndex: 2 }, { promptIndex: 0 })).toEqual(leftAlone);
+    },
+  );
 });
 
 describe('Escape', () => {
-  it.each([
-    { name: 'closes an overlay', state: { openOverlay: 'agenda' as const } },
+  it.each<{ name: string; state: State }>([
+    { name: 'closes an overlay', state: { openOverlay: 'agenda' } },
     { name: 'closes the item editor', state: { editingIndex: 0 } },
     { name: 'dismisses the prompt', state: { promptIndex: 1 } },
   ])('$name and keeps the focus where it is', ({ state }) => {
-    const segment = document.getElementById('segment')!;
-    segment.focus();
-    const result = press({ key: 'Escape' }, 'segment', state);
-    expect(result.calls).toEqual({ setOpenOverlay: [[null]], setEditingIndex: [[null]], setPromptIndex: [[null]] });
-    expect(result.prevented).toBe(false);
-    expect(document.activeElement).toBe(segment);
+    expect(outcome({ key: 'Escape', segmentIndex: 2 }, state)).toEqual({ cancel: false, effects: [closeAll] });
   });
 
   it('with nothing open takes the focus off the segment of the target and changes nothing else', () => {
-    const segment = document.getElementById('segment')!;
-    segment.focus();
-    const result = press({ key: 'Escape', shiftKey: true, ctrlKey: true }, 'inside');
-    expect(document.activeElement).not.toBe(segment);
-    expect(result.calls).toEqual({ setOpenOverlay: [[null]], setEditingIndex: [[null]], setPromptIndex: [[null]] });
-    expect(result.prevented).toBe(false);
+    expect(outcome({ key: 'Escape', shiftKey: true, ctrlKey: true, segmentIndex: 2 })).toEqual({
+      cancel: false,
+      effects: [closeAll, blurSegment],
+    });
   });
 
-  it('with nothing open leaves a focused field outside the timeline alone, and also acts in it', () => {
-    const input = document.getElementById('input')!;
-    input.focus();
-    const result = press({ key: 'Escape' }, 'input', { openOverlay: 'settings' });
-    expect(result.calls).toHaveProperty('setOpenOverlay', [[null]]);
-    press({ key: 'Escape' }, 'input');
-    expect(document.activeElement).toBe(input);
+  it('acts in a text field as well', () => {
+    expect(outcome({ key: 'Escape', typing: true }, { openOverlay: 'settings' })).toEqual({ cancel: false, effects: [closeAll] });
+    expect(outcome({ key: 'Escape', typing: true })).toEqual({ cancel: false, effects: [closeAll, blurSegment] });
   });
 });

@@ -1,40 +1,57 @@
-import type { AgendaItem } from '../engine/agenda.ts';
+// The page's key rules: what a key press does, decided from the press and the
+// page's state alone, in a fixed order; the first rule that matches decides.
+// The window's key handler (keyHandler.ts) reads the press off the event and
+// carries out the outcome.
 import type { DockEdge, HudSettings } from '../engine/storage.ts';
-import type { EditOperations } from './editOperations.ts';
+import type { OverlayKind, PageSnapshot } from './pageSnapshot.ts';
 
-export type OverlayKind = 'agenda' | 'settings';
-
-interface Latest<T> {
-  readonly current: T;
+/** A key press as the rules see it. */
+export interface KeyPress {
+  readonly key: string;
+  readonly code: string;
+  readonly ctrlKey: boolean;
+  readonly metaKey: boolean;
+  readonly altKey: boolean;
+  readonly shiftKey: boolean;
+  /** Its default was cancelled before the window saw it. */
+  readonly defaultPrevented: boolean;
+  /** The target takes typed text. */
+  readonly typing: boolean;
+  /** The timeline segment that holds the target, by index. */
+  readonly segmentIndex: number | undefined;
 }
 
-/** What the page's key handler reads and calls; App builds it for each installation. */
-export interface KeyboardContext {
-  /** Read directly: the handler is installed again whenever it changes. */
-  editingIndex: number | null;
-  items: Latest<readonly AgendaItem[]>;
-  selectedIndex: Latest<number>;
-  settings: Latest<HudSettings>;
-  openOverlay: Latest<OverlayKind | null>;
-  promptIndex: Latest<number | null>;
-  setOpenOverlay: (overlay: OverlayKind | null) => void;
-  setEditingIndex: (index: number | null) => void;
-  setPromptIndex: (index: number | null) => void;
-  setSettings: (settings: HudSettings) => void;
-  toggleClock: () => void;
-  toggleCompact: () => void;
-  focusSegment: (index: number) => void;
-  operations: Pick<
-    EditOperations,
-    | 'addItem'
-    | 'duplicateSelected'
-    | 'restartTimeline'
-    | 'moveSelected'
-    | 'removeSelected'
-    | 'adjustItem'
-    | 'skipCurrent'
-    | 'extendCurrent'
-  >;
+export type KeySnapshot = Pick<
+  PageSnapshot,
+  'items' | 'selectedIndex' | 'settings' | 'openOverlay' | 'editingIndex' | 'promptIndex'
+>;
+
+/** One thing a key does; each names an operation of the page. */
+export type KeyEffect =
+  /** Closes the overlay and the item editor and dismisses the prompt. */
+  | { readonly type: 'closeAll' }
+  /** Takes the focus off the timeline segment that holds the target. */
+  | { readonly type: 'blurSegment' }
+  | { readonly type: 'openOverlay'; readonly overlay: OverlayKind }
+  | { readonly type: 'editItem'; readonly index: number }
+  | { readonly type: 'setSettings'; readonly settings: HudSettings }
+  | { readonly type: 'toggleClock' }
+  | { readonly type: 'toggleCompact' }
+  | { readonly type: 'focusSegment'; readonly index: number }
+  | { readonly type: 'extendCurrent'; readonly minutes: number }
+  | { readonly type: 'adjustItem'; readonly deltaMinutes: number; readonly index: number | undefined }
+  | { readonly type: 'moveSelected'; readonly direction: -1 | 1 }
+  | { readonly type: 'addItem' }
+  | { readonly type: 'duplicateSelected' }
+  | { readonly type: 'restartTimeline' }
+  | { readonly type: 'removeSelected' }
+  | { readonly type: 'skipCurrent' };
+
+export interface KeyOutcome {
+  /** Whether the key's default is cancelled. */
+  readonly cancel: boolean;
+  /** In the order they are carried out. */
+  readonly effects: readonly KeyEffect[];
 }
 
 const promptMinutes = new Map([
@@ -51,138 +68,115 @@ const edgeKeys = new Map<string, DockEdge>([
   ['ArrowRight', 'right'],
 ]);
 
-export function isTypingTarget(target: EventTarget | null): boolean {
-  if (!(target instanceof Element)) return false;
-  const tag = target.tagName;
-  return tag === 'INPUT' || tag === 'TEXTAREA' || tag === 'SELECT' || target.getAttribute('contenteditable') === 'true';
+function isLengthenKey(press: KeyPress): boolean {
+  return press.key === '+' || press.key === '=' || press.code === 'NumpadAdd' || press.code === 'Equal';
 }
 
-/** The target itself or its nearest ancestor that is a timeline segment. */
-function segmentOf(target: EventTarget | null): HTMLElement | null {
-  if (!(target instanceof Element)) return null;
-  const segment = target.closest('[data-timeline-index]');
-  return segment instanceof HTMLElement ? segment : null;
+function isShortenKey(press: KeyPress): boolean {
+  return press.key === '-' || press.key === '_' || press.code === 'NumpadSubtract' || press.code === 'Minus';
 }
 
-function segmentIndexOf(target: EventTarget | null): number | undefined {
-  const value = segmentOf(target)?.getAttribute('data-timeline-index');
-  if (value == null || !/^\d+$/.test(value)) return undefined;
-  return Number(value);
+const leftAlone: KeyOutcome = { cancel: false, effects: [] };
+const cancelled = (...effects: KeyEffect[]): KeyOutcome => ({ cancel: true, effects });
+
+/** The rows that need Ctrl (or Meta), by the key's lower-case name. */
+function ctrlRow(letter: string, state: KeySnapshot): KeyEffect | undefined {
+  const { settings } = state;
+  switch (letter) {
+    case 'n':
+      return { type: 'addItem' };
+    case 'd':
+      return { type: 'duplicateSelected' };
+    case 'p':
+      return { type: 'toggleClock' };
+    case 'r':
+      return { type: 'restartTimeline' };
+    case 'l':
+      return { type: 'focusSegment', index: state.selectedIndex };
+    case 'k':
+      return { type: 'setSettings', settings: { ...settings, locked: !settings.locked } };
+    case ',':
+      return { type: 'openOverlay', overlay: 'settings' };
+    case 'arrowup':
+      return { type: 'moveSelected', direction: -1 };
+    case 'arrowdown':
+      return { type: 'moveSelected', direction: 1 };
+  }
+  return undefined;
 }
 
-function isLengthenKey(event: KeyboardEvent): boolean {
-  return event.key === '+' || event.key === '=' || event.code === 'NumpadAdd' || event.code === 'Equal';
+/** The rows of keys without a modifier row of their own. */
+function plainRow(press: KeyPress, state: KeySnapshot): KeyEffect | undefined {
+  const selected = state.selectedIndex;
+  switch (press.key) {
+    case ' ':
+      return { type: 'toggleClock' };
+    case 'Delete':
+    case 'Backspace':
+      return { type: 'removeSelected' };
+    case 'ArrowLeft':
+    case 'ArrowUp':
+      return { type: 'focusSegment', index: selected - 1 };
+    case 'ArrowRight':
+    case 'ArrowDown':
+      return { type: 'focusSegment', index: selected + 1 };
+    case 'Home':
+      return { type: 'focusSegment', index: 0 };
+    case 'End':
+      return { type: 'focusSegment', index: state.items.length - 1 };
+  }
+  if (isLengthenKey(press)) return { type: 'adjustItem', deltaMinutes: 1, index: press.segmentIndex };
+  if (isShortenKey(press)) return { type: 'adjustItem', deltaMinutes: -1, index: press.segmentIndex };
+  if (press.key.toLowerCase() === 's') return { type: 'skipCurrent' };
+  return undefined;
 }
 
-function isShortenKey(event: KeyboardEvent): boolean {
-  return event.key === '-' || event.key === '_' || event.code === 'NumpadSubtract' || event.code === 'Minus';
-}
+/** What the page does for one key press. */
+export function keyOutcome(press: KeyPress, state: KeySnapshot): KeyOutcome {
+  if (press.defaultPrevented) return leftAlone;
 
-/**
- * The page's one key handler, installed on the window: every shortcut is
- * decided here, in a fixed order; the first rule that matches acts.
- */
-export function handleKeyDown(event: KeyboardEvent, context: KeyboardContext): void {
-  if (event.defaultPrevented) return;
-
-  const key = event.key;
+  const key = press.key;
   const letter = key.toLowerCase();
-  const ctrl = event.ctrlKey || event.metaKey;
-  const target = event.target;
-  const cancel = (): void => event.preventDefault();
+  const ctrl = press.ctrlKey || press.metaKey;
 
   if (key === 'Escape') {
-    const wasOpen =
-      context.openOverlay.current != null || context.editingIndex != null || context.promptIndex.current != null;
-    context.setOpenOverlay(null);
-    context.setEditingIndex(null);
-    context.setPromptIndex(null);
-    if (!wasOpen) segmentOf(target)?.blur();
-    return;
+    const wasOpen = state.openOverlay != null || state.editingIndex != null || state.promptIndex != null;
+    // Everything closes even when nothing shows as open: a key earlier in
+    // the same task may have opened something this state does not show yet.
+    const effects: KeyEffect[] = [{ type: 'closeAll' }];
+    if (!wasOpen) effects.push({ type: 'blurSegment' });
+    return { cancel: false, effects };
   }
 
   if (ctrl && letter === 'e') {
-    cancel();
-    if (!context.settings.current.locked) context.setOpenOverlay('agenda');
-    return;
+    return state.settings.locked ? cancelled() : cancelled({ type: 'openOverlay', overlay: 'agenda' });
   }
 
-  if (ctrl && event.altKey && letter === 'c') {
-    cancel();
-    context.toggleCompact();
-    return;
-  }
+  if (ctrl && press.altKey && letter === 'c') return cancelled({ type: 'toggleCompact' });
 
-  const busy = isTypingTarget(target) || context.openOverlay.current != null || context.editingIndex != null;
-  if (busy) return;
-
-  const ops = context.operations;
+  const busy = press.typing || state.openOverlay != null || state.editingIndex != null;
+  if (busy) return leftAlone;
 
   const promptChoice = promptMinutes.get(key);
-  if (context.promptIndex.current != null && promptChoice !== undefined) {
-    cancel();
-    ops.extendCurrent(promptChoice);
-    return;
+  if (state.promptIndex != null && promptChoice !== undefined) {
+    return cancelled({ type: 'extendCurrent', minutes: promptChoice });
   }
 
-  const settings = context.settings.current;
-  const selected = context.selectedIndex.current;
-  const act = (action: () => void): void => {
-    cancel();
-    action();
-  };
-
-  if (ctrl) {
-    switch (letter) {
-      case 'n':
-        return act(() => ops.addItem());
-      case 'd':
-        return act(() => ops.duplicateSelected());
-      case 'p':
-        return act(() => context.toggleClock());
-      case 'r':
-        return act(() => ops.restartTimeline());
-      case 'l':
-        return act(() => context.focusSegment(selected));
-      case 'k':
-        return act(() => context.setSettings({ ...settings, locked: !settings.locked }));
-      case ',':
-        return act(() => context.setOpenOverlay('settings'));
-      case 'arrowup':
-        return act(() => ops.moveSelected(-1));
-      case 'arrowdown':
-        return act(() => ops.moveSelected(1));
-    }
-  }
+  const ctrlEffect = ctrl ? ctrlRow(letter, state) : undefined;
+  if (ctrlEffect) return cancelled(ctrlEffect);
 
   const edge = edgeKeys.get(key);
-  if (event.altKey && event.shiftKey && edge !== undefined) {
-    return act(() => context.setSettings({ ...settings, edge }));
+  if (press.altKey && press.shiftKey && edge !== undefined) {
+    return cancelled({ type: 'setSettings', settings: { ...state.settings, edge } });
   }
 
-  switch (key) {
-    case ' ':
-      return act(() => context.toggleClock());
-    case 'Enter':
-      // Left to the default: a focused button still acts on Enter as well.
-      if (!settings.locked && context.items.current[selected]) context.setEditingIndex(selected);
-      return;
-    case 'Delete':
-    case 'Backspace':
-      return act(() => ops.removeSelected());
-    case 'ArrowLeft':
-    case 'ArrowUp':
-      return act(() => context.focusSegment(selected - 1));
-    case 'ArrowRight':
-    case 'ArrowDown':
-      return act(() => context.focusSegment(selected + 1));
-    case 'Home':
-      return act(() => context.focusSegment(0));
-    case 'End':
-      return act(() => context.focusSegment(context.items.current.length - 1));
+  if (key === 'Enter') {
+    // Left to the default: a focused button still acts on Enter as well.
+    const { settings, items, selectedIndex } = state;
+    const opens = !settings.locked && items[selectedIndex] !== undefined;
+    return { cancel: false, effects: opens ? [{ type: 'editItem', index: selectedIndex }] : [] };
   }
 
-  if (isLengthenKey(event)) return act(() => ops.adjustItem(1, segmentIndexOf(target)));
-  if (isShortenKey(event)) return act(() => ops.adjustItem(-1, segmentIndexOf(target)));
-  if (letter === 's') return act(() => ops.skipCurrent());
+  const plainEffect = plainRow(press, state);
+  return plainEffect ? cancelled(plainEffect) : leftAlone;
 }

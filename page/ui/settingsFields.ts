@@ -1,7 +1,5 @@
 // Rules that turn what the settings panel's fields hold into stored values.
-import { maxEdgeMargin, minEdgeMargin, wholeEdgeMargin } from '../engine/storage.ts';
-
-const clamp = (value: number, min: number, max: number) => Math.min(max, Math.max(min, value));
+import { edgeMarginRange, labelLengthRange, wholeWithin, type WholeRange } from '../engine/limits.ts';
 
 /** The field's number; an empty field, a non-number and 0 all count as absent. */
 function fieldNumber(text: string): number | undefined {
@@ -10,32 +8,30 @@ function fieldNumber(text: string): number | undefined {
   return Number.isNaN(value) || value === 0 ? undefined : value;
 }
 
-/** Edge margin in whole logical pixels, -100..400; halves round up. */
+/** Edge margin in whole logical pixels within its range; an absent value is 0; halves round up. */
 export function edgeMarginFromField(text: string): number {
-  return wholeEdgeMargin(fieldNumber(text) ?? 0);
+  return wholeWithin(fieldNumber(text) ?? 0, edgeMarginRange);
 }
 
-/** Compact label length in whole characters, 4..40; halves round up. */
+/** Compact label length in whole characters within its range; an absent value is the least; halves round up. */
 export function compactLabelCharsFromField(text: string): number {
-  return Math.round(clamp(fieldNumber(text) ?? 4, 4, 40));
+  return wholeWithin(fieldNumber(text) ?? labelLengthRange.min, labelLengthRange);
 }
 
 /** A number field of the panel: its range and the rule applied when it is committed. */
-export interface NumberFieldRule {
-  min: number;
-  max: number;
-  commit: (text: string) => number;
+export interface NumberFieldRule extends WholeRange {
+  readonly commit: (text: string) => number;
 }
 
-export const edgeMarginField: NumberFieldRule = { min: minEdgeMargin, max: maxEdgeMargin, commit: edgeMarginFromField };
-export const compactLabelCharsField: NumberFieldRule = { min: 4, max: 40, commit: compactLabelCharsFromField };
+export const edgeMarginField: NumberFieldRule = { ...edgeMarginRange, commit: edgeMarginFromField };
+export const compactLabelCharsField: NumberFieldRule = { ...labelLengthRange, commit: compactLabelCharsFromField };
 
 /**
  * What text still being typed may store before the field is committed: only
  * a whole number inside the range. A lone "-", "12.5", "500" for the margin
  * or the "2" of "25" for the label length wait for the commit.
  */
-export function typedWholeNumber(text: string, { min, max }: NumberFieldRule): number | undefined {
+export function typedWholeNumber(text: string, { min, max }: WholeRange): number | undefined {
   if (!/^-?\d+$/.test(text)) return undefined;
   const value = Number(text) + 0; // + 0 turns -0 into 0.
   return value >= min && value <= max ? value : undefined;

@@ -9,9 +9,12 @@ function setup(agenda: string) {
   listbox.innerHTML = items.map((_, i) => `<button data-timeline-index="${i}">${i}</button>`).join('');
   document.body.append(listbox);
   const settings = { current: { ...defaultSettings } as HudSettings };
-  const deps: ShellOperationDeps = {
-    items: { current: items },
-    settings,
+  const deps = {
+    latest: {
+      get current() {
+        return { items, settings: settings.current };
+      },
+    },
     timelineElement: { current: listbox },
     pendingDimensionReset: { current: false },
     setSettings: vi.fn((next: HudSettings) => {
@@ -23,8 +26,8 @@ function setup(agenda: string) {
     setPromptIndex: vi.fn(),
     setDockResetCount: vi.fn(),
     announce: vi.fn(),
-  };
-  return { deps, listbox, operations: createShellOperations(deps) };
+  } satisfies ShellOperationDeps;
+  return { deps, settings, listbox, operations: createShellOperations(deps) };
 }
 
 describe('focusSegment', () => {
@@ -58,17 +61,17 @@ describe('focusSegment', () => {
 
 describe('toggleCompact and dockToEdge', () => {
   it('close every overlay, flip the latest setting and announce', () => {
-    const { deps, operations } = setup('A 1m');
+    const { deps, settings, operations } = setup('A 1m');
     operations.toggleCompact();
     operations.toggleCompact();
     expect(vi.mocked(deps.announce).mock.calls).toEqual([['Compact mode enabled'], ['Compact mode disabled']]);
-    expect(deps.settings.current.compactMode).toBe(false);
+    expect(settings.current.compactMode).toBe(false);
     expect(deps.setOpenOverlay).toHaveBeenCalledWith(null);
     expect(deps.setEditingIndex).toHaveBeenCalledWith(null);
     expect(deps.setPromptIndex).toHaveBeenCalledWith(null);
 
     operations.dockToEdge('left');
-    expect(deps.settings.current).toEqual({ ...defaultSettings, edge: 'left' });
+    expect(settings.current).toEqual({ ...defaultSettings, edge: 'left' });
     expect(deps.announce).toHaveBeenLastCalledWith('Docked to the left edge');
   });
 });

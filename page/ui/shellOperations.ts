@@ -1,20 +1,14 @@
 // The shell's own operations for its views and keys. They are made once and
-// read the latest values through references, so an operation made in an
+// read the latest values through a reference, so an operation made in an
 // earlier render still acts on the values of the latest one.
 import type { Dispatch, StateUpdater } from 'preact/hooks';
-import type { AgendaItem } from '../engine/agenda.ts';
 import { defaultSettings, resetAppearanceSettings, type DockEdge, type HudSettings } from '../engine/storage.ts';
 import type { Announce } from './announce.ts';
 import { closeAppWindow } from './bridge.ts';
-import type { OverlayKind } from './keyboard.ts';
-
-interface Latest<T> {
-  readonly current: T;
-}
+import type { Latest, OverlayKind, PageSnapshot } from './pageSnapshot.ts';
 
 export interface ShellOperationDeps {
-  items: Latest<readonly AgendaItem[]>;
-  settings: Latest<HudSettings>;
+  latest: Latest<Pick<PageSnapshot, 'items' | 'settings'>>;
   /** The timeline's listbox element. */
   timelineElement: Latest<HTMLElement | null>;
   /** Makes the next dock request forget the remembered bar sizes. */
@@ -66,7 +60,7 @@ export function createShellOperations(deps: ShellOperationDeps): ShellOperations
 
   return {
     focusSegment(index) {
-      const target = clampSelection(index, deps.items.current.length);
+      const target = clampSelection(index, deps.latest.current.items.length);
       deps.setSelectedIndex(target);
       requestAnimationFrame(() => {
         const segment = deps.timelineElement.current?.querySelector<HTMLElement>(`[data-timeline-index="${target}"]`);
@@ -78,14 +72,14 @@ export function createShellOperations(deps: ShellOperationDeps): ShellOperations
       deps.setOpenOverlay(null);
       deps.setEditingIndex(null);
       deps.setPromptIndex(null);
-      const settings = deps.settings.current;
+      const { settings } = deps.latest.current;
       const compactMode = !settings.compactMode;
       deps.setSettings({ ...settings, compactMode });
       announce(compactMode ? 'Compact mode enabled' : 'Compact mode disabled');
     },
 
     resetAppearance() {
-      settingsReset(resetAppearanceSettings(deps.settings.current), 'Appearance and layout reset');
+      settingsReset(resetAppearanceSettings(deps.latest.current.settings), 'Appearance and layout reset');
     },
 
     resetAllSettings() {
@@ -93,7 +87,7 @@ export function createShellOperations(deps: ShellOperationDeps): ShellOperations
     },
 
     dockToEdge(edge) {
-      deps.setSettings({ ...deps.settings.current, edge });
+      deps.setSettings({ ...deps.latest.current.settings, edge });
       announce(`Docked to the ${edge} edge`);
     },
 

@@ -1,8 +1,7 @@
 // The words the shell derives from the clock and the position.
 import type { TimelinePosition } from '../engine/position.ts';
-import type { PlaybackState } from './Playhead.tsx';
+import type { PlaybackState } from '../engine/clock.ts';
 
-export type { PlaybackState };
 export type StatusWord = 'Ready' | 'Running' | 'Paused' | 'Complete';
 
 interface ClockReading {

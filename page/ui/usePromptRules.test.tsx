@@ -43,16 +43,13 @@ function Hud({ state }: { state: World }) {
   const currentItem = position.currentIndex >= 0 ? items[position.currentIndex] : undefined;
   const [promptIndex, setPromptIndex] = useState<PromptIndex>(null);
   const promptedKeys = useRef(new Set<string>());
-  const latest = useRef({ items, position });
-  latest.current = { items, position };
+  const snapshot = { items, position, selectedIndex: 0, settings: defaultSettings, editingIndex: null };
+  const latest = useRef(snapshot);
+  latest.current = snapshot;
   const operations = useMemo(
     () =>
       createEditOperations({
-        items: { get current() { return latest.current.items; } },
-        position: { get current() { return latest.current.position; } },
-        selectedIndex: { current: 0 },
-        settings: { current: defaultSettings },
-        editingIndex: { current: null },
+        latest,
         promptedKeys,
         setAgendaText: (text) => change({ text }),
         setSelectedIndex: () => {},

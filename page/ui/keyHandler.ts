@@ -1,0 +1,107 @@
+// The window's key handler: it reads the press off the event and the
+// document, asks the key rules what to do and carries that out.
+import type { HudSettings } from '../engine/storage.ts';
+import type { EditOperations } from './editOperations.ts';
+import { keyOutcome, type KeyEffect, type KeyPress, type KeySnapshot } from './keyboard.ts';
+import type { Latest, OverlayKind } from './pageSnapshot.ts';
+
+export function isTypingTarget(target: EventTarget | null): boolean {
+  if (!(target instanceof Element)) return false;
+  const tag = target.tagName;
+  return tag === 'INPUT' || tag === 'TEXTAREA' || tag === 'SELECT' || target.getAttribute('contenteditable') === 'true';
+}
+
+/** The target itself or its nearest ancestor that is a timeline segment. */
+function segmentOf(target: EventTarget | null): HTMLElement | null {
+  if (!(target instanceof Element)) return null;
+  const segment = target.closest('[data-timeline-index]');
+  return segment instanceof HTMLElement ? segment : null;
+}
+
+function segmentIndexOf(target: EventTarget | null): number | undefined {
+  const value = segmentOf(target)?.getAttribute('data-timeline-index');
+  if (value == null || !/^\d+$/.test(value)) return undefined;
+  return Number(value);
+}
+
+/** What the rules read of a key event. */
+export function keyPressOf(event: KeyboardEvent): KeyPress {
+  return {
+    key: event.key,
+    code: event.code,
+    ctrlKey: event.ctrlKey,
+    metaKey: event.metaKey,
+    altKey: event.altKey,
+    shiftKey: event.shiftKey,
+    defaultPrevented: event.defaultPrevented,
+    typing: isTypingTarget(event.target),
+    segmentIndex: segmentIndexOf(event.target),
+  };
+}
+
+/** What the key effects act on. */
+export interface KeyActions {
+  setOpenOverlay: (overlay: OverlayKind | null) => void;
+  setEditingIndex: (index: number | null) => void;
+  setPromptIndex: (index: number | null) => void;
+  setSettings: (settings: HudSettings) => void;
+  toggleClock: () => void;
+  toggleCompact: () => void;
+  focusSegment: (index: number) => void;
+  edits: Pick<
+    EditOperations,
+    | 'addItem'
+    | 'duplicateSelected'
+    | 'restartTimeline'
+    | 'moveSelected'
+    | 'removeSelected'
+    | 'adjustItem'
+    | 'skipCurrent'
+    | 'extendCurrent'
+  >;
+}
+
+function apply(effect: KeyEffect, target: EventTarget | null, actions: KeyActions): void {
+  switch (effect.type) {
+    case 'closeAll':
+      actions.setOpenOverlay(null);
+      actions.setEditingIndex(null);
+      actions.setPromptIndex(null);
+      return;
+    case 'blurSegment':
+      return segmentOf(target)?.blur();
+    case 'openOverlay':
+      return actions.setOpenOverlay(effect.overlay);
+    case 'editItem':
+      return actions.setEditingIndex(effect.index);
+    case 'setSettings':
+      return actions.setSettings(effect.settings);
+    case 'toggleClock':
+      return actions.toggleClock();
+    case 'toggleCompact':
+      return actions.toggleCompact();
+    case 'focusSegment':
+      return actions.focusSegment(effect.index);
+    case 'extendCurrent':
+      return actions.edits.extendCurrent(effect.minutes);
+    case 'adjustItem':
+      return actions.edits.adjustItem(effect.deltaMinutes, effect.index);
+    case 'moveSelected':
+      return actions.edits.moveSelected(effect.direction);
+    case 'addItem':
+    case 'duplicateSelected':
+    case 'restartTimeline':
+    case 'removeSelected':
+    case 'skipCurrent':
+      return actions.edits[effect.type]();
+  }
+}
+
+/** A handler for the window's keydown events that reads the page's state at each key. */
+export function createKeyHandler(state: Latest<KeySnapshot>, actions: KeyActions): (event: KeyboardEvent) => void {
+  return (event) => {
+    const outcome = keyOutcome(keyPressOf(event), state.current);
+    if (outcome.cancel) event.preventDefault();
+    for (const effect of outcome.effects) apply(effect, event.target, actions);
+  };
+}
