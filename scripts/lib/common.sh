@@ -48,3 +48,17 @@ build_page() {
   log "building the page"
   (cd "$ROOT/page" && npm run --silent build)
 }
+
+# build_program: configures build/host once and builds the program. The
+# output goes to build/host/build.log; its tail is shown when the build fails.
+build_program() {
+  local build="$ROOT/build/host"
+  local log_file="$build/build.log"
+  mkdir -p "$build"
+  if ! { [[ -f "$build/build.ninja" ]] || cmake -S "$ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo; } >"$log_file" 2>&1 ||
+    ! cmake --build "$build" -j4 --target lumivane >>"$log_file" 2>&1; then
+    tail -40 "$log_file" >&2
+    echo "the program did not build (the whole output is in ${log_file#"$ROOT"/})" >&2
+    return 1
+  fi
+}
