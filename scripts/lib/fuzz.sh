@@ -1,6 +1,6 @@
 # Shared by the fuzz suites: the caller sets $name (its result file) and calls
 # fuzz_setup, fuzz_build and fuzz_run in turn. A failed build or run records
-# "0 1" and ends the suite; a clean run records "1 0".
+# "0 1 0" and ends the suite; a clean run records "1 0 0".
 
 # fuzz_setup FOLDER: the suite's output folder under build/, as $out.
 fuzz_setup() {
@@ -14,7 +14,8 @@ fuzz_build() {
   shift
   if ! "$@" -o "$out/$binary" >"$out/build.log" 2>&1; then
     tail -40 "$out/build.log" >&2
-    echo "0 1" >"$RESULTS/$name"
+    echo "the fuzz target did not build (the whole output is in ${out#"$ROOT"/}/build.log)" >&2
+    echo "0 1 0" >"$RESULTS/$name"
     exit 1
   fi
 }
@@ -29,10 +30,10 @@ fuzz_run() {
   if "./$binary" -max_total_time="${LUMIVANE_FUZZ_SECONDS:-60}" -timeout=10 -print_final_stats=1 \
     -dict="$dict" "$out/corpus" "$seeds" >"$out/fuzz.log" 2>&1; then
     "$@" <"$out/fuzz.log"
-    echo "1 0" >"$RESULTS/$name"
+    echo "1 0 0" >"$RESULTS/$name"
   else
     tail -60 "$out/fuzz.log" >&2
-    echo "0 1" >"$RESULTS/$name"
+    echo "0 1 0" >"$RESULTS/$name"
     exit 1
   fi
 }

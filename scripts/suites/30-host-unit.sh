@@ -1,3 +1,4 @@
+# Row: host unit
 # Host unit tests (GoogleTest through CTest).
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/common.sh"
 source "$ROOT/scripts/lib/ctest.sh"

@@ -1,3 +1,4 @@
+# Row: host unit, again under ASan+UBSan
 # Host unit tests (no GTK program) built with AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/common.sh"

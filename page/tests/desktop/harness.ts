@@ -68,24 +68,52 @@ function stopProcess(child: ChildProcess | undefined): Promise<void> {
 
 // ---------------------------------------------------------------- display
 
+/** The number Xvfb writes to descriptor 3 once it listens, or why it did not. */
+function displayNumber(xvfb: ChildProcess, timeoutMs: number): Promise<string> {
+  return new Promise((resolveNumber, reject) => {
+    let written = '';
+    let stderr = '';
+    const fail = (why: string) => {
+      clearTimeout(timer);
+      reject(new Error(`no virtual display: ${why}${stderr ? `\n${stderr.trim()}` : ''}`));
+    };
+    const timer = setTimeout(() => fail(`Xvfb reported no display number within ${timeoutMs} ms`), timeoutMs);
+    // Kept short: Xvfb goes on writing to stderr for as long as it runs.
+    xvfb.stderr!.on('data', (chunk) => (stderr = (stderr + String(chunk)).slice(-2000)));
+    xvfb.once('error', (error) => fail(error.message));
+    xvfb.once('exit', (code, signal) => fail(`Xvfb ended (${signal ?? `status ${code}`})`));
+    (xvfb.stdio[3] as NodeJS.ReadableStream).on('data', (chunk) => {
+      written += String(chunk);
+      const line = /^(\d+)\n/.exec(written);
+      if (!line) return;
+      clearTimeout(timer);
+      resolveNumber(line[1]!);
+    });
+  });
+}
+
 export interface Display {
-  name: string; // ":93"
+  name: string; // ":3"
   env: NodeJS.ProcessEnv; // DISPLAY set, for the X utilities
   stop(): Promise<void>;
 }
 
-/** Xvfb (1920x1080x24) on a free display number, with openbox and xcompmgr. */
+/**
+ * Xvfb (1920x1080x24) on a display number it picks itself, with openbox and
+ * xcompmgr. With -displayfd Xvfb takes the first free number and writes it,
+ * with a newline, to the given descriptor (here a pipe on descriptor 3).
+ */
 export async function startDisplay(): Promise<Display> {
-  let number = 0;
-  for (let n = 140 + Math.floor(Math.random() * 200); ; n++) {
-    if (!existsSync(`/tmp/.X11-unix/X${n}`) && !existsSync(`/tmp/.X${n}-lock`)) {
-      number = n;
-      break;
-    }
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+  });
+  let name: string;
+  try {
+    name = `:${await displayNumber(xvfb, 10_000)}`;
+  } catch (error) {
+    await stopProcess(xvfb);
+    throw error;
   }
-  const name = `:${number}`;
-  const xvfb = spawn('Xvfb', [name, '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
-  await waitFor('the virtual display', () => existsSync(`/tmp/.X11-unix/X${number}`), 10_000);
   const env: NodeJS.ProcessEnv = { ...process.env, DISPLAY: name };
   delete env.WAYLAND_DISPLAY;
   const openbox = spawn('openbox', [], { env, stdio: 'ignore' });
