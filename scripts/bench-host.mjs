@@ -559,11 +559,12 @@ function row(name, agenda, pick, unit, digits, { ratio: withRatio = true } = {})
 }
 
 const webkit = execFileSync('pkg-config', ['--modversion', 'webkit2gtk-4.1']).toString().trim();
-const chromiumVersion = execFileSync('/usr/bin/chromium', ['--version']).toString().trim();
+const chromiumVersion = x(process.env, '/usr/bin/chromium', ['--version']).toString().trim();
 console.log(`\nHost benchmark: ${REPEATS} alternating runs of each case; median (lowest-highest).`);
 console.log(`program: ${program} (WebKitGTK ${webkit}); still frames: the same program on a page that renders every frame`);
 console.log(`but changes nothing; chromium: ${chromiumVersion}, --app on the same page over HTTP.`);
 console.log(`Window: a ${WINDOW.width}x${WINDOW.height} client area at the top of a ${SCREEN.width}x${SCREEN.height} Xvfb screen, openbox, xcompmgr.`);
+console.log('Each case: a fresh home, a start with automation that stores the agenda, then the measured start without it.');
 console.log(`CPU: % of one core over ${STOPPED_MS / 1000} s (stopped) and ${RUNNING_MS / 1000} s (running), all processes of a side summed.`);
 console.log(`\n  ${pad('', 30)}${SIDES.map((s) => pad(s.label)).join('')}program/chromium`);
 for (const agenda of AGENDAS) {
