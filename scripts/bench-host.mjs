@@ -25,7 +25,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
+import { constants, tmpdir } from 'node:os';
 import { basename, dirname, extname, join, resolve } from 'node:path';
 
 const [program, stillProgram, dist, probe, generated] = process.argv.slice(2);
@@ -285,8 +285,12 @@ function serve(root) {
 
 // ---- homes
 
+// The homes in use, removed however the run ends.
+const homes = new Set();
+
 function freshHome(display) {
   const dir = mkdtempSync(join(tmpdir(), 'lumivane-bench-'));
+  homes.add(dir);
   const env = {
     ...display.env,
     HOME: join(dir, 'home'),
@@ -297,7 +301,11 @@ function freshHome(display) {
   };
   for (const key of ['HOME', 'XDG_CONFIG_HOME', 'XDG_DATA_HOME', 'XDG_CACHE_HOME', 'XDG_RUNTIME_DIR'])
     mkdirSync(env[key], { recursive: true, mode: 0o700 });
-  return { dir, env, remove: () => rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 }) };
+  const remove = () => {
+    rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    homes.delete(dir);
+  };
+  return { dir, env, remove };
 }
 
 // In the page: the window's inner size and the rectangles of the given
@@ -516,8 +524,14 @@ async function stopEverything() {
   const children = [...started].reverse();
   for (const child of children) child.kill();
   await Promise.all(children.map((child) => new Promise((r) => (child.exitCode !== null ? r() : child.once('exit', r)))));
+  for (const dir of homes) rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 }
-process.once('SIGINT', () => stopEverything().then(() => process.exit(130)));
+for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
+  process.once(signal, () => {
+    process.stderr.write(`stopped by ${signal}\n`);
+    stopEverything().then(() => process.exit(128 + constants.signals[signal]));
+  });
+}
 
 const results = new Map(); // "side|agenda" -> [result per run]
 try {

@@ -17,9 +17,11 @@
 #include <X11/extensions/Xdamage.h>
 #include <errno.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/prctl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -104,6 +106,8 @@ static void look(Display* d, Window w, double at) {
 }
 
 int main(void) {
+  // Never outlives the benchmark that started it.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
   Display* d = XOpenDisplay(NULL);
   if (!d) {
     fprintf(stderr, "first-paint: cannot open display\n");
