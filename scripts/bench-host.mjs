@@ -7,8 +7,8 @@
 // clock texts; the measured start has no automation attached and gives:
 // - start to first paint, from the X server's damage reports on the new
 //   window (scripts/bench/first-paint.c), not from polled screenshots;
-// - memory 10 s after the start: USS (Private_Clean + Private_Dirty) and
-//   PSS, summed over all the side's processes;
+// - memory 10 s after the start: USS (Private_Clean + Private_Dirty), its
+//   dirty part, and PSS, summed over all the side's processes;
 // - CPU in % of one core, per process and summed, with the clock stopped
 //   (default agenda) and running, and the X server's and the compositor's
 //   beside it. The clock is started with the Space key; two captures of the
@@ -159,16 +159,21 @@ async function cpuOver(ms, processes, others) {
   return { total, byLabel, ...Object.fromEntries(Object.entries(others).map(([k, pid]) => [k, percent(pid)])) };
 }
 
+// Memory in MiB. USS counts as private the clean code pages that no other
+// process maps at that moment, so it moves with whatever else runs on the
+// machine (other browsers, other web views); its dirty part does not.
 function memoryOf(pids) {
-  let uss = 0;
+  let clean = 0;
+  let dirty = 0;
   let pss = 0;
   for (const pid of pids) {
     const text = readProc(pid, 'smaps_rollup');
     const kib = (field) => Number(new RegExp(`^${field}:\\s+(\\d+)`, 'm').exec(text)?.[1] ?? 0);
-    uss += kib('Private_Clean') + kib('Private_Dirty');
+    clean += kib('Private_Clean');
+    dirty += kib('Private_Dirty');
     pss += kib('Pss');
   }
-  return { uss: uss / 1024, pss: pss / 1024 };
+  return { uss: (clean + dirty) / 1024, dirty: dirty / 1024, pss: pss / 1024 };
 }
 
 // SIGTERM, then SIGKILL for what is left after 5 s.
@@ -585,6 +590,7 @@ for (const agenda of AGENDAS) {
   console.log(agenda.name);
   row('start to first paint', agenda, (r) => r.paintMs, ' ms', 0);
   row('memory after 10 s, USS', agenda, (r) => r.memory.uss, ' MiB', 1);
+  row('  of which Private_Dirty', agenda, (r) => r.memory.dirty, ' MiB', 1);
   row('memory after 10 s, PSS', agenda, (r) => r.memory.pss, ' MiB', 1);
   if (agenda.text === null) {
     row('CPU, clock stopped', agenda, (r) => r.stopped?.total, ' %', 1);
