@@ -1,158 +1,285 @@
 // Host benchmark: the program and `chromium --app` showing the same built
-// page, side by side: cold start to the HUD's first paint, resident memory
-// of all processes after 10 s idle, CPU use over 30 s with the clock
-// running; and the size of the embedded page. Prints figures; not a test.
+// page in the same window, a 1920x240 client area at the top of a 1920x1080
+// screen (Xvfb, openbox, xcompmgr). Prints figures; not a test.
 //
-// The program runs twice: as it is, and with the web view's compositing
-// mode off.
+// Every case (side x agenda) runs in a fresh home. A preparation start with
+// automation stores the agenda, checks the window's size and locates the
+// clock texts; the measured start has no automation attached and gives:
+// - start to first paint, from the X server's damage reports on the new
+//   window (scripts/bench/first-paint.c), not from polled screenshots;
+// - memory 10 s after the start: USS (Private_Clean + Private_Dirty), its
+//   dirty part, and PSS, summed over all the side's processes;
+// - CPU in % of one core, per process and summed, with the clock stopped
+//   (default agenda) and running, and the X server's and the compositor's
+//   beside it. The clock is started with the Space key; two captures of the
+//   clock texts 1.5 s apart must differ, or the run fails.
+// The sides alternate and each case runs three times; medians are printed.
 //
-//   node scripts/bench-host.mjs <program> <page dist> <generated page_assets.cpp>
+// "still frames" is the program with a page that publishes the clock and
+// renders on every frame but changes nothing: the floor of the per-frame
+// work.
+//
+//   node scripts/bench-host.mjs <program> <still-frames program> <page dist>
+//        <first-paint probe> <generated page_assets.cpp>
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
-import { tmpdir } from 'node:os';
-import { extname, join } from 'node:path';
+import { createRequire } from 'node:module';
+import { constants, tmpdir } from 'node:os';
+import { basename, dirname, extname, join, resolve } from 'node:path';
 
-const [program, dist, generated] = process.argv.slice(2);
-const IDLE_MS = 10_000;
-const CPU_MS = 30_000;
+const [program, stillProgram, dist, probe, generated] = process.argv.slice(2);
+const ROOT = resolve(dirname(new URL(import.meta.url).pathname), '..');
+const { chromium } = createRequire(join(ROOT, 'page/package.json'))('playwright-core');
+
+const SCREEN = { width: 1920, height: 1080 };
+const WINDOW = { width: 1920, height: 240 };
+const REPEATS = 3;
+const MEMORY_AFTER_MS = 10_000;
+const STOPPED_MS = 10_000;
+const RUNNING_MS = 15_000;
+const CLOCK_CHECK_MS = 1_500;
 const TICK = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim());
 
+const agendaOf = (count) => Array.from({ length: count }, (_, i) => `Item ${i + 1} ${(i % 9) + 1}m`).join('\n');
+const AGENDAS = [
+  { name: 'default agenda', text: null, items: 4 },
+  { name: '50 items', text: agendaOf(50), items: 50 },
+  { name: '500 items', text: agendaOf(500), items: 500 },
+];
+// The page's elements whose pixels tell its state: the current item's and
+// the whole timeline's clock texts, and the play button.
+const CLOCK_TEXTS = ['.now strong', '.overall-time'];
+const PLAY_BUTTON = '.play-button';
+
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const now = () => Number(process.hrtime.bigint()) / 1e6; // CLOCK_MONOTONIC, as the probe's
+
+async function waitFor(what, check, timeoutMs = 15_000, intervalMs = 100) {
+  const end = Date.now() + timeoutMs;
+  let last;
+  for (;;) {
+    try {
+      const value = await check();
+      if (value) return value;
+    } catch (error) {
+      last = error;
+    }
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}${last ? `: ${last.message ?? last}` : ''}`);
+    await sleep(intervalMs);
+  }
+}
 
 // ---- processes
 
-function children() {
-  const map = new Map();
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!map.has(ppid)) map.set(ppid, []);
-      map.get(ppid).push(Number(name));
-    } catch {}
-  }
-  return map;
+// Every process started here, so that all are stopped however the run ends.
+const started = new Set();
+
+function start(command, args, options = {}) {
+  const child = spawn(command, args, { stdio: 'ignore', ...options });
+  started.add(child);
+  child.once('exit', () => started.delete(child));
+  return child;
 }
 
-function tree(root) {
-  const kids = children();
-  const out = [];
+function readProc(pid, file) {
+  try {
+    return readFileSync(`/proc/${pid}/${file}`, 'utf8');
+  } catch {
+    return '';
+  }
+}
+
+// Fields after the command name: [0] state, [1] ppid, [11] utime, [12] stime.
+function statFields(pid) {
+  const stat = readProc(pid, 'stat');
+  return stat ? stat.slice(stat.lastIndexOf(')') + 2).split(' ') : undefined;
+}
+
+const alive = (pid) => {
+  const f = statFields(pid);
+  return f !== undefined && f[0] !== 'Z';
+};
+
+function allPids() {
+  return readdirSync('/proc').filter((n) => /^\d+$/.test(n)).map(Number);
+}
+
+// A side's processes: the started one and its descendants, and the helpers
+// that detach from it but name its home on their command line (the
+// browser's crash handlers).
+function processesOf(root, home) {
+  const pids = allPids();
+  const children = new Map();
+  for (const pid of pids) {
+    const ppid = Number(statFields(pid)?.[1]);
+    if (!children.has(ppid)) children.set(ppid, []);
+    children.get(ppid).push(pid);
+  }
+  const found = new Set();
   const walk = (pid) => {
-    out.push(pid);
-    for (const c of kids.get(pid) ?? []) walk(c);
+    if (found.has(pid)) return;
+    found.add(pid);
+    for (const c of children.get(pid) ?? []) walk(c);
   };
   walk(root);
-  return out;
+  for (const pid of pids) if (readProc(pid, 'cmdline').includes(home)) walk(pid);
+  return [...found].filter(alive);
 }
 
-function memory(pids) {
-  let rss = 0, pss = 0;
+// What a process is, for the per-process figures: the program's by their
+// executables, the browser's by their type. The browser's helpers rewrite
+// their command line as one string, hence the split on spaces too.
+function processLabel(pid) {
+  const args = readProc(pid, 'cmdline').split(/[\0 ]/);
+  const name = basename(args[0] || '?');
+  const type = args.find((a) => a.startsWith('--type='))?.slice('--type='.length);
+  if (name !== 'chromium') return name;
+  if (!type) return 'browser';
+  const service = args.find((a) => a.startsWith('--utility-sub-type='))?.split('.').at(-1);
+  return service ? `${type} ${service}` : type;
+}
+
+function cpuTicks(pid) {
+  const f = statFields(pid);
+  return f ? Number(f[11]) + Number(f[12]) : 0;
+}
+
+// CPU in % of one core over a span of time: the side's processes by label
+// and summed, and each of the display's processes (by name).
+async function cpuOver(ms, processes, others) {
+  const before = new Map([...processes(), ...Object.values(others)].map((pid) => [pid, cpuTicks(pid)]));
+  const t0 = now();
+  await sleep(ms);
+  const seconds = (now() - t0) / 1000;
+  const percent = (pid) => ((cpuTicks(pid) - (before.get(pid) ?? 0)) / TICK / seconds) * 100;
+  const byLabel = {};
+  for (const pid of processes()) byLabel[processLabel(pid)] = (byLabel[processLabel(pid)] ?? 0) + percent(pid);
+  const total = Object.values(byLabel).reduce((a, b) => a + b, 0);
+  return { total, byLabel, ...Object.fromEntries(Object.entries(others).map(([k, pid]) => [k, percent(pid)])) };
+}
+
+// Memory in MiB. USS counts as private the clean code pages that no other
+// process maps at that moment, so it moves with whatever else runs on the
+// machine (other browsers, other web views); its dirty part does not.
+function memoryOf(pids) {
+  let clean = 0;
+  let dirty = 0;
+  let pss = 0;
   for (const pid of pids) {
-    try {
-      const text = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-      rss += Number(/^Rss:\s+(\d+)/m.exec(text)?.[1] ?? 0);
-      pss += Number(/^Pss:\s+(\d+)/m.exec(text)?.[1] ?? 0);
-    } catch {}
+    const text = readProc(pid, 'smaps_rollup');
+    const kib = (field) => Number(new RegExp(`^${field}:\\s+(\\d+)`, 'm').exec(text)?.[1] ?? 0);
+    clean += kib('Private_Clean');
+    dirty += kib('Private_Dirty');
+    pss += kib('Pss');
   }
-  return { rss: rss / 1024, pss: pss / 1024, count: pids.length };
+  return { uss: (clean + dirty) / 1024, dirty: dirty / 1024, pss: pss / 1024 };
 }
 
-function cpuTicks(pids) {
-  let ticks = 0;
+// SIGTERM, then SIGKILL for what is left after 5 s.
+async function stopAll(pids) {
   for (const pid of pids) {
-    try {
-      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      ticks += Number(f[11]) + Number(f[12]); // utime, stime
-    } catch {}
-  }
-  return ticks;
-}
-
-// ---- display
-
-async function startDisplay() {
-  let n = 500 + Math.floor(Math.random() * 300);
-  while (existsSync(`/tmp/.X11-unix/X${n}`)) n++;
-  const name = `:${n}`;
-  const procs = [spawn('Xvfb', [name, '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], { stdio: 'ignore' })];
-  while (!existsSync(`/tmp/.X11-unix/X${n}`)) await sleep(50);
-  const env = { ...process.env, DISPLAY: name };
-  delete env.WAYLAND_DISPLAY;
-  procs.push(spawn('openbox', [], { env, stdio: 'ignore' }));
-  procs.push(spawn('xcompmgr', [], { env, stdio: 'ignore' }));
-  await sleep(1000);
-  return { env, stop: () => procs.reverse().forEach((p) => p.kill()) };
-}
-
-const x = (env, tool, args) => execFileSync(tool, args, { env, stdio: ['ignore', 'pipe', 'ignore'] }).toString();
-
-function findWindow(env, name) {
-  try {
-    return x(env, 'xdotool', ['search', '--onlyvisible', '--name', name]).trim().split('\n').filter(Boolean)[0];
-  } catch {
-    return undefined;
-  }
-}
-
-function colours(env, id) {
-  const info = x(env, 'xwininfo', ['-id', id]);
-  const n = (l) => Number(new RegExp(`${l}:\\s+(-?\\d+)`).exec(info)[1]);
-  const crop = `${n('Width')}x${n('Height')}+${n('Absolute upper-left X')}+${n('Absolute upper-left Y')}`;
-  return Number(x(env, 'import', ['-window', 'root', '-crop', crop, '-format', '%k', 'info:']).trim());
-}
-
-// From launch until the window shows more than one colour: the page's
-// text on its (transparent or plain) ground.
-async function firstPaint(env, name, launch) {
-  const t0 = performance.now();
-  const child = launch();
-  let id;
-  for (;;) {
-    if (performance.now() - t0 > 30_000) throw new Error(`no paint from ${name}`);
-    id ??= findWindow(env, name);
-    if (id) {
-      try {
-        if (colours(env, id) > 1) break;
-      } catch {}
-    }
-    await sleep(10);
-  }
-  return { child, id, ms: performance.now() - t0 };
-}
-
-async function measure(label, env, name, launch) {
-  const { child, id, ms } = await firstPaint(env, name, launch);
-  await sleep(IDLE_MS);
-  const mem = memory(tree(child.pid));
-  // Start the clock with the page's own key and let it run.
-  x(env, 'xdotool', ['windowactivate', '--sync', id]);
-  x(env, 'xdotool', ['key', 'space']);
-  await sleep(500);
-  const before = cpuTicks(tree(child.pid));
-  const t = performance.now();
-  await sleep(CPU_MS);
-  const cpu = ((cpuTicks(tree(child.pid)) - before) / TICK / ((performance.now() - t) / 1000)) * 100;
-  const pids = tree(child.pid);
-  for (const pid of pids.reverse()) {
     try {
       process.kill(pid, 'SIGTERM');
     } catch {}
   }
-  await sleep(1000);
-  return { label, ms, mem, cpu };
+  try {
+    await waitFor('the processes to end', () => pids.every((pid) => !alive(pid)), 5_000, 50);
+  } catch {
+    for (const pid of pids.filter(alive)) {
+      try {
+        process.kill(pid, 'SIGKILL');
+      } catch {}
+    }
+    await waitFor('the processes to be killed', () => pids.every((pid) => !alive(pid)), 5_000, 50);
+  }
 }
 
-// ---- the built page over HTTP, for chromium
+// ---- display
+
+const x = (env, tool, args, options = {}) =>
+  execFileSync(tool, args, { env, stdio: ['ignore', 'pipe', 'ignore'], ...options });
+
+async function startDisplay() {
+  let n = 500 + Math.floor(Math.random() * 400);
+  while (existsSync(`/tmp/.X11-unix/X${n}`) || existsSync(`/tmp/.X${n}-lock`)) n++;
+  const env = { ...process.env, DISPLAY: `:${n}` };
+  delete env.WAYLAND_DISPLAY;
+  const server = start('Xvfb', [env.DISPLAY, '-screen', '0', `${SCREEN.width}x${SCREEN.height}x24`, '-nolisten', 'tcp']);
+  await waitFor('the virtual display', () => existsSync(`/tmp/.X11-unix/X${n}`), 10_000);
+  const windowManager = start('openbox', ['--config-file', join(ROOT, 'scripts/bench/openbox.xml')], { env });
+  await waitFor('the window manager', () => /window id/.test(x(env, 'xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'])));
+  const compositor = start('xcompmgr', [], { env });
+  // xcompmgr names the window that holds its compositing-manager selection.
+  await waitFor('the compositor', () => x(env, 'xdotool', ['search', '--name', '^xcompmgr$']).length > 0);
+  // The pointer stays away from the windows.
+  x(env, 'xdotool', ['mousemove', '960', '900']);
+  return { env, pids: { 'X server': server.pid, compositor: compositor.pid }, windowManager };
+}
+
+function geometry(env, id) {
+  const info = x(env, 'xwininfo', ['-id', id]).toString();
+  const n = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(info)?.[1]);
+  return { x: n('Absolute upper-left X'), y: n('Absolute upper-left Y'), width: n('Width'), height: n('Height') };
+}
+
+const atTop = (g) => g.x === 0 && g.y === 0 && g.width === WINDOW.width && g.height === WINDOW.height;
+const showGeometry = (g) => `${g.width}x${g.height}+${g.x}+${g.y}`;
+
+// The window's own pixels inside each rectangle (window coordinates).
+function capture(env, id, rects) {
+  return rects.map((r) => x(env, 'import', ['-window', id, '-crop', `${r.width}x${r.height}+${r.x}+${r.y}`, '+repage', '-depth', '8', 'rgba:-']));
+}
+
+const samePixels = (a, b) => a.length === b.length && a.every((buffer, i) => buffer.equals(b[i]));
+
+// The pixels once two captures 200 ms apart agree.
+async function steadyCapture(env, id, rects) {
+  let last = capture(env, id, rects);
+  return waitFor('steady pixels', async () => {
+    await sleep(200);
+    const next = capture(env, id, rects);
+    const steady = samePixels(last, next);
+    last = next;
+    return steady && next;
+  });
+}
+
+// What a prepared page shows in its clock texts, found by its title.
+async function clockPixels(env, layout) {
+  const id = await waitFor('the window "Lumivane"', () =>
+    x(env, 'xdotool', ['search', '--onlyvisible', '--name', '^Lumivane$']).toString().trim().split('\n')[0],
+  );
+  return steadyCapture(env, id, CLOCK_TEXTS.map((s) => layout.rects[s]));
+}
+
+// ---- first paint
+
+// Starts the side with the probe watching: resolves with the first paint's
+// time after the start, its window and that window's size then.
+async function startWatched(env, launch) {
+  const watcher = start(probe, [], { env, stdio: ['pipe', 'pipe', 'inherit'] });
+  let out = '';
+  watcher.stdout.on('data', (chunk) => (out += chunk));
+  await waitFor('the first-paint probe', () => out.startsWith('ready\n'), 5_000, 5);
+  const t0 = now();
+  const child = launch();
+  watcher.stdin.end(`${child.pid}\n`);
+  const painted = await waitFor('the first paint', () => {
+    if (child.exitCode !== null) throw new Error(`the process ended with status ${child.exitCode}`);
+    return /^paint (\S+) (\S+) (\d+x\d+)$/m.exec(out);
+  }, 30_000, 5).finally(() => watcher.kill());
+  return { child, t0, paintMs: Number(painted[1]) - t0, window: String(parseInt(painted[2], 16)), paintSize: painted[3] };
+}
+
+// ---- the page over HTTP, for chromium
 
 function serve(root) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml' };
   const server = createServer((req, res) => {
     const path = new URL(req.url, 'http://x').pathname;
-    const file = join(root, path === '/' ? 'index.html' : path);
-    if (!file.startsWith(root) || !existsSync(file) || statSync(file).isDirectory()) {
+    const file = resolve(root, `.${path === '/' ? '/index.html' : path}`);
+    if (!file.startsWith(`${root}/`) || !existsSync(file) || statSync(file).isDirectory()) {
       res.writeHead(404).end();
       return;
     }
@@ -161,50 +288,365 @@ function serve(root) {
   return new Promise((r) => server.listen(0, '127.0.0.1', () => r(server)));
 }
 
-// ---- embedded sizes
+// ---- homes
 
-function embeddedSizes() {
-  const source = readFileSync(generated, 'utf8');
-  let compressed = 0;
-  for (const m of source.matchAll(/constexpr std::uint8_t asset_\d+\[\] = \{([^}]*)\}/g))
-    compressed += m[1].split(',').filter((s) => s.trim()).length;
-  let plain = 0;
-  const walk = (d) => {
-    for (const e of readdirSync(d, { withFileTypes: true }))
-      e.isDirectory() ? walk(join(d, e.name)) : (plain += statSync(join(d, e.name)).size);
+// The homes in use, removed however the run ends.
+const homes = new Set();
+
+function freshHome(display) {
+  const dir = mkdtempSync(join(tmpdir(), 'lumivane-bench-'));
+  homes.add(dir);
+  const env = {
+    ...display.env,
+    HOME: join(dir, 'home'),
+    XDG_CONFIG_HOME: join(dir, 'config'),
+    XDG_DATA_HOME: join(dir, 'data'),
+    XDG_CACHE_HOME: join(dir, 'cache'),
+    XDG_RUNTIME_DIR: join(dir, 'runtime'),
   };
-  walk(dist);
-  return { compressed, plain };
+  for (const key of ['HOME', 'XDG_CONFIG_HOME', 'XDG_DATA_HOME', 'XDG_CACHE_HOME', 'XDG_RUNTIME_DIR'])
+    mkdirSync(env[key], { recursive: true, mode: 0o700 });
+  const remove = () => {
+    rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    homes.delete(dir);
+  };
+  return { dir, env, remove };
 }
 
-// ---- run
+// In the page: the window's inner size and the rectangles of the given
+// elements, in window pixels with a pixel of margin.
+function pageLayout(selectors) {
+  const box = (selector) => {
+    const r = document.querySelector(selector)?.getBoundingClientRect();
+    if (!r) return null;
+    const x = Math.max(0, Math.floor(r.left) - 1);
+    const y = Math.max(0, Math.floor(r.top) - 1);
+    return { x, y, width: Math.ceil(r.right) + 1 - x, height: Math.ceil(r.bottom) + 1 - y };
+  };
+  return {
+    width: innerWidth,
+    height: innerHeight,
+    segments: document.querySelectorAll('.timeline-segment').length,
+    rects: Object.fromEntries(selectors.map((s) => [s, box(s)])),
+  };
+}
+const layoutScript = `return (${pageLayout})(arguments[0]);`;
+
+// ---- the sides
+
+// The program, prepared through WebKitWebDriver (which starts it with the
+// automation switch); its local storage is checked on disk before the
+// session ends, since the web view writes it in the background.
+function programSide(label, binary, { stillFrames = false } = {}) {
+  return {
+    label,
+    stillFrames,
+    async prepare(home, agenda) {
+      const port = 20_000 + Math.floor(Math.random() * 20_000);
+      const driver = start('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env: home.env });
+      const base = `http://127.0.0.1:${port}`;
+      try {
+        await waitFor('WebKitWebDriver', async () => (await fetch(`${base}/status`)).ok, 10_000);
+        const session = await (
+          await fetch(`${base}/session`, {
+            method: 'POST',
+            body: JSON.stringify({
+              capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
+            }),
+          })
+        ).json();
+        if (!session.value.sessionId) throw new Error(`no WebDriver session: ${JSON.stringify(session.value)}`);
+        const url = `${base}/session/${session.value.sessionId}`;
+        const run = async (script, ...args) => {
+          const body = await (await fetch(`${url}/execute/sync`, { method: 'POST', body: JSON.stringify({ script, args }) })).json();
+          if (body.value?.error) throw new Error(`${body.value.error}: ${body.value.message}`);
+          return body.value;
+        };
+        const layout = () => run(layoutScript, [...CLOCK_TEXTS, PLAY_BUTTON]);
+        await waitFor('the page at its docked size', async () => {
+          const l = await layout();
+          return l.width === WINDOW.width && l.height === WINDOW.height && l.segments > 0;
+        });
+        if (agenda.text !== null) {
+          await run('localStorage.setItem("lumivane.agenda", arguments[0]); location.reload();', agenda.text);
+          await waitFor('the stored agenda on disk', () => storedAgenda(home) === agenda.text, 10_000);
+        }
+        const shown = await waitFor('the page with the agenda', async () => {
+          const l = await layout();
+          return l.segments === agenda.items && l;
+        });
+        const pixels = await clockPixels(home.env, shown);
+        await fetch(url, { method: 'DELETE' });
+        return { ...shown, clockPixels: pixels };
+      } finally {
+        await stopAll(processesOf(driver.pid, home.dir));
+      }
+    },
+    launch(home) {
+      return start(binary, [], { env: home.env });
+    },
+  };
+}
+
+// The agenda the program's web view keeps on disk (SQLite, text as UTF-16).
+function storedAgenda(home) {
+  const folder = join(home.env.XDG_DATA_HOME, 'app.lumivane.desktop/localstorage');
+  const file = existsSync(folder) && readdirSync(folder).find((f) => f.endsWith('.localstorage'));
+  if (!file) return undefined;
+  const hex = execFileSync('sqlite3', ['-readonly', join(folder, file), "SELECT hex(value) FROM ItemTable WHERE key = 'lumivane.agenda'"])
+    .toString()
+    .trim();
+  return hex ? Buffer.from(hex, 'hex').toString('utf16le') : undefined;
+}
+
+// chromium, prepared over the DevTools protocol; closing it through the
+// protocol writes its local storage.
+function chromiumSide(url) {
+  const args = (home) => [
+    `--app=${url}`,
+    `--user-data-dir=${join(home.dir, 'chromium')}`,
+    '--no-sandbox',
+    // Keeps the warning bar about --no-sandbox out of the page's area.
+    '--test-type',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--disable-gpu',
+    `--window-size=${WINDOW.width},${WINDOW.height}`,
+    '--window-position=0,0',
+  ];
+  return {
+    label: 'chromium',
+    async prepare(home, agenda) {
+      const child = start('/usr/bin/chromium', [...args(home), '--remote-debugging-port=0'], { env: home.env });
+      try {
+        const portFile = join(home.dir, 'chromium/DevToolsActivePort');
+        await waitFor('the DevTools port', () => existsSync(portFile) && readFileSync(portFile, 'utf8').includes('\n'));
+        const browser = await chromium.connectOverCDP(`http://127.0.0.1:${readFileSync(portFile, 'utf8').split('\n')[0]}`);
+        const page = await waitFor('the page', () => browser.contexts()[0]?.pages()[0]);
+        const layout = () => page.evaluate(pageLayout, [...CLOCK_TEXTS, PLAY_BUTTON]);
+        await waitFor('the page', async () => (await layout()).segments > 0);
+        if (agenda.text !== null) {
+          await page.evaluate((text) => localStorage.setItem('lumivane.agenda', text), agenda.text);
+          await page.reload();
+        }
+        const shown = await waitFor('the page with the agenda', async () => {
+          const l = await layout();
+          return l.segments === agenda.items && l;
+        });
+        const pixels = await clockPixels(home.env, shown);
+        await (await browser.newBrowserCDPSession()).send('Browser.close').catch(() => {});
+        await waitFor('chromium to close', () => child.exitCode !== null, 10_000);
+        return { ...shown, clockPixels: pixels };
+      } finally {
+        await stopAll(processesOf(child.pid, home.dir));
+      }
+    },
+    launch(home) {
+      return start('/usr/bin/chromium', args(home), { env: home.env });
+    },
+    // The window is asked for at its place and size; should it be elsewhere,
+    // it is put there.
+    place(env, id) {
+      if (atTop(geometry(env, id))) return;
+      x(env, 'xdotool', ['windowsize', '--sync', id, String(WINDOW.width), String(WINDOW.height)]);
+      x(env, 'xdotool', ['windowmove', '--sync', id, '0', '0']);
+    },
+  };
+}
+
+// ---- one case
+
+async function measure(display, side, agenda) {
+  const home = freshHome(display);
+  const env = home.env;
+  let child;
+  try {
+    const prepared = await side.prepare(home, agenda);
+    if (prepared.width !== WINDOW.width || prepared.height !== WINDOW.height)
+      throw new Error(`${side.label}: the page has ${prepared.width}x${prepared.height}, not ${WINDOW.width}x${WINDOW.height}`);
+    const clockRects = CLOCK_TEXTS.map((s) => prepared.rects[s]);
+    const playRect = [prepared.rects[PLAY_BUTTON]];
+    const started = await startWatched(env, () => side.launch(home));
+    child = started.child;
+    const processes = () => processesOf(child.pid, home.dir);
+
+    // The program docks itself; either way the window must end up as the
+    // strip at the top.
+    const id = started.window;
+    side.place?.(env, id);
+    try {
+      await waitFor('the window at the top', () => atTop(geometry(env, id)), 10_000);
+    } catch {
+      throw new Error(`${side.label}: the window is at ${showGeometry(geometry(env, id))}, not ${WINDOW.width}x${WINDOW.height}+0+0`);
+    }
+
+    await sleep(Math.max(0, started.t0 + MEMORY_AFTER_MS - now()));
+    const memory = memoryOf(processes());
+    const stopped = agenda.text === null ? await cpuOver(STOPPED_MS, processes, display.pids) : undefined;
+
+    // The prepared agenda, clock stopped: the clock texts look as they did
+    // in the preparation.
+    const before = capture(env, id, clockRects);
+    if (!samePixels(before, prepared.clockPixels))
+      throw new Error(`${side.label}, ${agenda.name}: the page does not show what was prepared (its clock texts differ)`);
+    const playBefore = capture(env, id, playRect);
+    x(env, 'xdotool', ['windowactivate', '--sync', id]);
+    x(env, 'xdotool', ['key', 'space']);
+    await sleep(300);
+    const first = capture(env, id, clockRects);
+    await sleep(CLOCK_CHECK_MS);
+    const second = capture(env, id, clockRects);
+    const playAfter = capture(env, id, playRect);
+    if (side.stillFrames) {
+      if (samePixels(playBefore, playAfter)) throw new Error(`${side.label}: the play button did not change after Space`);
+      if (!samePixels(first, second)) throw new Error(`${side.label}: the clock texts changed in the still-frames build`);
+    } else if (samePixels(first, second) || samePixels(before, second)) {
+      throw new Error(`${side.label}, ${agenda.name}: the clock did not start (its texts did not change in ${CLOCK_CHECK_MS} ms after Space)`);
+    }
+    const running = await cpuOver(RUNNING_MS, processes, display.pids);
+    return { paintMs: started.paintMs, paintSize: started.paintSize, memory, stopped, running };
+  } finally {
+    if (child) await stopAll(processesOf(child.pid, home.dir));
+    home.remove();
+  }
+}
+
+// ---- the run: sides alternate, every case three times
 
 const display = await startDisplay();
-const home = mkdtempSync(join(tmpdir(), 'lumivane-bench-'));
-const homeEnv = { ...display.env, HOME: home, XDG_CONFIG_HOME: join(home, 'config'), XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache') };
-const server = await serve(dist);
-const url = `http://127.0.0.1:${server.address().port}/`;
-const results = [];
-try {
-  results.push(await measure('Lumivane (WebKitGTK)', homeEnv, '^Lumivane$', () =>
-    spawn(program, [], { env: homeEnv, stdio: 'ignore' })));
-  results.push(await measure('chromium --app', homeEnv, 'Lumivane', () =>
-    spawn('chromium', [`--app=${url}`, `--user-data-dir=${join(home, 'chromium')}`, '--no-sandbox', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync', '--window-size=1180,300'],
-      { env: homeEnv, stdio: 'ignore' })));
-} finally {
+const server = await serve(resolve(dist));
+const sides = {
+  program: programSide('program', program),
+  still: programSide('still frames', stillProgram, { stillFrames: true }),
+  chromium: chromiumSide(`http://127.0.0.1:${server.address().port}/`),
+};
+const SIDES = [sides.program, sides.still, sides.chromium];
+
+async function stopEverything() {
   server.close();
-  display.stop();
-  rmSync(home, { recursive: true, force: true });
+  const children = [...started].reverse();
+  for (const child of children) child.kill();
+  await Promise.all(children.map((child) => new Promise((r) => (child.exitCode !== null ? r() : child.once('exit', r)))));
+  for (const dir of homes) rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+}
+for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
+  process.once(signal, () => {
+    process.stderr.write(`stopped by ${signal}\n`);
+    stopEverything().then(() => process.exit(128 + constants.signals[signal]));
+  });
 }
 
-const pad = (s, n) => String(s).padEnd(n);
-console.log(`\n${pad('', 24)}${results.map((r) => pad(r.label, 26)).join('')}`);
-console.log(`${pad('cold start to paint', 24)}${results.map((r) => pad(`${r.ms.toFixed(0)} ms`, 26)).join('')}`);
-console.log(`${pad('memory after 10 s (RSS)', 24)}${results.map((r) => pad(`${r.mem.rss.toFixed(1)} MiB`, 26)).join('')}`);
-console.log(`${pad('memory after 10 s (PSS)', 24)}${results.map((r) => pad(`${r.mem.pss.toFixed(1)} MiB`, 26)).join('')}`);
-console.log(`${pad('processes', 24)}${results.map((r) => pad(r.mem.count, 26)).join('')}`);
-console.log(`${pad('CPU over 30 s, clock on', 24)}${results.map((r) => pad(`${r.cpu.toFixed(1)} % of a core`, 26)).join('')}`);
-const sizes = embeddedSizes();
-console.log(`\nembedded page: ${sizes.plain} bytes, ${sizes.compressed} bytes as brotli streams (${((sizes.compressed / sizes.plain) * 100).toFixed(1)} %)`);
-console.log('(paint: first time the window shows more than one colour, polled about every 50 ms)');
+const results = new Map(); // "side|agenda" -> [result per run]
+try {
+  for (let run = 0; run < REPEATS; run++) {
+    for (const agenda of AGENDAS) {
+      const order = agenda.text === null ? SIDES : [sides.program, sides.chromium];
+      for (const side of run % 2 === 0 ? order : [...order].reverse()) {
+        process.stderr.write(`run ${run + 1}/${REPEATS}: ${side.label}, ${agenda.name}\n`);
+        const result = await measure(display, side, agenda);
+        const key = `${side.label}|${agenda.name}`;
+        results.set(key, [...(results.get(key) ?? []), result]);
+      }
+    }
+  }
+} finally {
+  await stopEverything();
+}
+
+// ---- report
+
+const median = (values) => {
+  const v = [...values].sort((a, b) => a - b);
+  return v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
+};
+const figure = (side, agenda, pick) => {
+  const runs = results.get(`${side.label}|${agenda.name}`);
+  const values = runs?.map(pick).filter((v) => v !== undefined);
+  return values?.length ? { median: median(values), min: Math.min(...values), max: Math.max(...values) } : undefined;
+};
+
+const COLUMN = 26;
+const pad = (s, n = COLUMN) => String(s).padEnd(n);
+const cell = (f, unit, digits) =>
+  f ? `${f.median.toFixed(digits)}${unit} (${f.min.toFixed(digits)}-${f.max.toFixed(digits)})` : '';
+function row(name, agenda, pick, unit, digits, { ratio: withRatio = true } = {}) {
+  const [p, s, c] = SIDES.map((side) => figure(side, agenda, pick));
+  const ratio = withRatio && p && c && c.median > 0 ? (p.median / c.median).toFixed(2) : '';
+  console.log(`  ${pad(name, 30)}${pad(cell(p, unit, digits))}${pad(cell(s, unit, digits))}${pad(cell(c, unit, digits))}${ratio}`);
+}
+
+const webkit = execFileSync('pkg-config', ['--modversion', 'webkit2gtk-4.1']).toString().trim();
+const chromiumVersion = x(process.env, '/usr/bin/chromium', ['--version']).toString().trim();
+console.log(`\nHost benchmark: ${REPEATS} alternating runs of each case; median (lowest-highest).`);
+console.log(`program: ${program} (WebKitGTK ${webkit}); still frames: the same program on a page that renders every frame`);
+console.log(`but changes nothing; chromium: ${chromiumVersion}, --app on the same page over HTTP.`);
+console.log(`Window: a ${WINDOW.width}x${WINDOW.height} client area at the top of a ${SCREEN.width}x${SCREEN.height} Xvfb screen, openbox, xcompmgr.`);
+console.log('Each case: a fresh home, a start with automation that stores the agenda, then the measured start without it.');
+console.log(`CPU: % of one core over ${STOPPED_MS / 1000} s (stopped) and ${RUNNING_MS / 1000} s (running), all processes of a side summed.`);
+console.log(`\n  ${pad('', 30)}${SIDES.map((s) => pad(s.label)).join('')}program/chromium`);
+for (const agenda of AGENDAS) {
+  console.log(agenda.name);
+  row('start to first paint', agenda, (r) => r.paintMs, ' ms', 0);
+  row('memory after 10 s, USS', agenda, (r) => r.memory.uss, ' MiB', 1);
+  row('  of which Private_Dirty', agenda, (r) => r.memory.dirty, ' MiB', 1);
+  row('memory after 10 s, PSS', agenda, (r) => r.memory.pss, ' MiB', 1);
+  if (agenda.text === null) {
+    row('CPU, clock stopped', agenda, (r) => r.stopped?.total, ' %', 1);
+    row('  X server', agenda, (r) => r.stopped?.['X server'], ' %', 1, { ratio: false });
+    row('  compositor', agenda, (r) => r.stopped?.compositor, ' %', 1, { ratio: false });
+  }
+  row('CPU, clock running', agenda, (r) => r.running.total, ' %', 1);
+  row('  X server', agenda, (r) => r.running['X server'], ' %', 1, { ratio: false });
+  row('  compositor', agenda, (r) => r.running.compositor, ' %', 1, { ratio: false });
+}
+
+console.log('\nCPU per process (median, % of one core):');
+for (const agenda of AGENDAS) {
+  for (const phase of agenda.text === null ? ['stopped', 'running'] : ['running']) {
+    console.log(`  ${agenda.name}, clock ${phase}`);
+    for (const side of SIDES) {
+      const runs = results.get(`${side.label}|${agenda.name}`);
+      if (!runs || (side === sides.still && phase === 'stopped')) continue;
+      const labels = [...new Set(runs.flatMap((r) => Object.keys(r[phase].byLabel)))].sort();
+      const parts = labels.map((l) => `${l} ${median(runs.map((r) => r[phase].byLabel[l] ?? 0)).toFixed(1)}`);
+      console.log(`    ${pad(side.label, 14)}${parts.join(' · ')}`);
+    }
+  }
+}
+
+console.log('\nFirst paint: the first X damage after which the new window holds more than one colour; window size then:');
+for (const side of SIDES) {
+  const sizes = AGENDAS.flatMap((a) => results.get(`${side.label}|${a.name}`) ?? []).map((r) => r.paintSize);
+  const counts = [...new Set(sizes)].map((s) => `${s} (${sizes.filter((t) => t === s).length} of ${sizes.length})`);
+  console.log(`  ${pad(side.label, 14)}${counts.join(', ')}`);
+}
+
+const cpu = (side, agenda, phase = 'running') => figure(side, agenda, (r) => r[phase]?.total)?.median;
+const [defaultAgenda, fifty, fiveHundred] = AGENDAS;
+const verdict = (met) => (met ? 'met' : 'NOT met');
+const pc = (v) => `${v.toFixed(1)} %`;
+console.log("\nTargets (clock running unless said; the program's processes summed, X server and compositor apart):");
+console.log(`  default agenda at most 5 %: program ${pc(cpu(sides.program, defaultAgenda))}: ${verdict(cpu(sides.program, defaultAgenda) <= 5)}`);
+console.log(`  50 items at most 8 %: program ${pc(cpu(sides.program, fifty))}: ${verdict(cpu(sides.program, fifty) <= 8)}`);
+console.log(`  500 items, reported: program ${pc(cpu(sides.program, fiveHundred))}, chromium ${pc(cpu(sides.chromium, fiveHundred))}`);
+console.log(
+  `  clock stopped under 1 %: program ${pc(cpu(sides.program, defaultAgenda, 'stopped'))}: ${verdict(cpu(sides.program, defaultAgenda, 'stopped') < 1)}`,
+);
+const pairs = AGENDAS.map((a) => [a, cpu(sides.program, a), cpu(sides.chromium, a)]);
+console.log(
+  `  program not above chromium: ${pairs.map(([a, p, c]) => `${a.name} ${pc(p)} vs ${pc(c)}`).join(', ')}: ${verdict(pairs.every(([, p, c]) => p <= c))}`,
+);
+console.log(`  (still frames, the floor of the per-frame work: ${pc(cpu(sides.still, defaultAgenda))} with the default agenda)`);
+
+// The size of the page the program embeds.
+const source = readFileSync(generated, 'utf8');
+let compressed = 0;
+for (const m of source.matchAll(/constexpr std::uint8_t asset_\d+\[\] = \{([^}]*)\}/g)) compressed += m[1].split(',').filter((s) => s.trim()).length;
+let plain = 0;
+const walk = (d) => {
+  for (const e of readdirSync(d, { withFileTypes: true })) e.isDirectory() ? walk(join(d, e.name)) : (plain += statSync(join(d, e.name)).size);
+};
+walk(dist);
+console.log(`\nembedded page: ${plain} bytes, ${compressed} bytes as brotli streams (${((compressed / plain) * 100).toFixed(1)} %)`);

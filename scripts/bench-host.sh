@@ -1,13 +1,55 @@
 #!/usr/bin/env bash
-# Builds the page and the program, then prints the host benchmark figures
-# (see bench-host.mjs). Takes about two minutes.
+# Builds the page, the program (Release, build/bench), its still-frames
+# variant (build/bench-still) and the first-paint probe, then prints the host
+# benchmark (see bench-host.mjs). Takes about a quarter of an hour.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 cd "$ROOT"
 ensure_apt_packages base host desktop
+
+# The probe's headers and the reader of the web view's local storage.
+missing=()
+for pkg in libx11-dev libxdamage-dev sqlite3; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+done
+if ((${#missing[@]})); then
+  log "installing Debian packages: ${missing[*]}"
+  sudo=()
+  [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
 ensure_node_modules
 build_page
+
+# Each step's output goes to a log; a failing step shows the log's tail.
+logs="$ROOT/build/bench-logs"
+mkdir -p "$logs"
+step() {
+  local name=$1
+  shift
+  if ! "$@" >"$logs/$name.log" 2>&1; then
+    tail -40 "$logs/$name.log" >&2
+    log "$name failed (whole log: $logs/$name.log)"
+    exit 1
+  fi
+}
+
 build="$ROOT/build/bench"
-[[ -f "$build/build.ninja" ]] || cmake -S "$ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j4 --target lumivane >/dev/null
-exec node "$ROOT/scripts/bench-host.mjs" "$build/host/lumivane" "$ROOT/page/dist" "$build/host/assets/page_assets.cpp"
+log "building the program (Release, $build)"
+[[ -f "$build/build.ninja" ]] || step configure cmake -S "$ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+step build cmake --build "$build" -j3 --target lumivane
+
+still="$ROOT/build/bench-still"
+log "building the still-frames variant ($still)"
+step still-page bash -c 'cd page && npx vite build --mode still-frames --outDir "$1" --emptyOutDir' - "$still/page"
+[[ -f "$still/build.ninja" ]] ||
+  step configure-still cmake -S "$ROOT" -B "$still" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVANE_PAGE_DIST="$still/page"
+step build-still cmake --build "$still" -j3 --target lumivane
+
+step probe cc -O2 -Wall -Wextra -o "$build/first-paint" scripts/bench/first-paint.c -lXdamage -lX11
+
+log "measuring"
+exec node "$ROOT/scripts/bench-host.mjs" "$build/host/lumivane" "$still/host/lumivane" "$ROOT/page/dist" \
+  "$build/first-paint" "$build/host/assets/page_assets.cpp"
