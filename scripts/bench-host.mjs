@@ -376,7 +376,12 @@ function programSide(label, binary, { stillFrames = false } = {}) {
           return l.segments === agenda.items && l;
         });
         const pixels = await clockPixels(home.env, shown);
-        await fetch(url, { method: 'DELETE' });
+        // Closed as the user closes it, so that the window state is saved and
+        // the measured start comes up docked, as every start after the first.
+        await run("setTimeout(() => window.__lumivaneIpc.invoke('shell|window|close', { label: 'main' }), 50); return true;");
+        const state = join(home.env.XDG_CONFIG_HOME, 'app.lumivane.desktop/.window-state.json');
+        await waitFor('the saved window state', () => existsSync(state), 10_000);
+        await fetch(url, { method: 'DELETE' }).catch(() => {});
         return { ...shown, clockPixels: pixels };
       } finally {
         await stopAll(processesOf(driver.pid, home.dir));
