@@ -1,7 +1,8 @@
-// Lint for the page: the recommended TypeScript rules with type information
-// kept off (tsc checks types), and the hooks rules on every view.
+// Lint for the page: the recommended JavaScript and TypeScript rules (tsc
+// checks the types), and the hooks rules on every module that uses hooks.
 import js from '@eslint/js';
 import reactHooks from 'eslint-plugin-react-hooks';
+import globals from 'globals';
 import tseslint from 'typescript-eslint';
 
 export default tseslint.config(
@@ -9,7 +10,15 @@ export default tseslint.config(
   js.configs.recommended,
   ...tseslint.configs.recommended,
   {
-    files: ['**/*.{ts,tsx}'],
+    rules: {
+      '@typescript-eslint/no-unused-vars': [
+        'error',
+        { varsIgnorePattern: '^_', argsIgnorePattern: '^_', destructuredArrayIgnorePattern: '^_' },
+      ],
+    },
+  },
+  {
+    files: ['engine/**/*.ts', 'ui/**/*.{ts,tsx}', 'main.tsx'],
     plugins: { 'react-hooks': reactHooks },
     rules: {
       'react-hooks/rules-of-hooks': 'error',
@@ -17,8 +26,12 @@ export default tseslint.config(
     },
   },
   {
-    // Engine code is typed throughout.
-    files: ['engine/**/*.ts'],
-    rules: { '@typescript-eslint/no-explicit-any': 'error' },
+    // Test helpers that register set-up and tear-down are named like hooks.
+    files: ['**/*.test.{ts,tsx}', 'tests/**', 'ui/overlayTestDom.ts', 'ui/fakeHost.ts'],
+    rules: { 'react-hooks/rules-of-hooks': 'off', 'react-hooks/exhaustive-deps': 'off' },
+  },
+  {
+    files: ['bench/**', 'tests/**', '*.config.ts', '**/*.mjs'],
+    languageOptions: { globals: { ...globals.node } },
   },
 );

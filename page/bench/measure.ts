@@ -6,7 +6,8 @@ export interface Measurement {
   calls: number;
 }
 
-let sink = 0;
+// Exported, so that the calls that feed it cannot be left out as dead code.
+export let sink = 0;
 
 export function measure(call: () => unknown, minMs = 300): Measurement {
   const deadline = (ms: number) => performance.now() + ms;

@@ -148,6 +148,9 @@ export function App() {
       oneMinuteMore: () => edits.adjustItem(1),
     };
     return { announce, ...shell, edits, onKeyDown, ...view };
+    // Made once: the clock's operations and the setters never change, and
+    // every other value is read through `latest`.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
   const { toggleCompact, closeApp, edits, openAgenda, openSettings, closeOverlay, oneMinuteLess, oneMinuteMore } = operations;
 

@@ -137,6 +137,9 @@ export function Playhead({ edge, progress, remainingSeconds, playbackState, resy
       window.removeEventListener('focus', place);
       document.removeEventListener('visibilitychange', place);
     };
+    // Set up again on these only: while playing, the glide covers the
+    // per-frame progress, and the set-up reads the time that is left itself.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [edge, playbackState, resyncKey, playing, stillProgress]);
 
   return (

@@ -98,7 +98,7 @@ function useTrackPixels(track: { current: HTMLElement | null }, vertical: boolea
     const observer = new ResizeObserver(measure);
     observer.observe(element);
     return () => observer.disconnect();
-  }, [vertical, shown]);
+  }, [track, vertical, shown]);
   return pixels;
 }
 

@@ -68,5 +68,5 @@ export function startCustomCss(setCustomCssPath: (path: string) => void): () => 
 
 /** The shell's user stylesheet effect: once, after the first render. */
 export function useCustomCss(setCustomCssPath: (path: string) => void): void {
-  useEffect(() => startCustomCss(setCustomCssPath), []);
+  useEffect(() => startCustomCss(setCustomCssPath), [setCustomCssPath]);
 }

@@ -1,6 +1,6 @@
 // The page side of window placement: the two window requests and the shell
 // effects that send them whenever the values driving the window change.
-import { useEffect, useLayoutEffect } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
 import type { HudSettings } from '../engine/storage.ts';
 import { invokeCommand } from './bridge.ts';
 
@@ -58,13 +58,16 @@ export function useEdgeLayout(edge: string): void {
 /** The shell's dock effect: runs when any of the five values changed. */
 export function useDockSync(inputs: DockSyncInputs): void {
   const { settings, compactActive, dockResetCount } = inputs;
+  // The request takes the inputs of the render that changed one of them.
+  const latest = useRef(inputs);
+  latest.current = inputs;
   useEffect(
-    () => syncDock(inputs),
+    () => syncDock(latest.current),
     [compactActive, settings.compactLabelChars, settings.edge, settings.edgeMargin, dockResetCount],
   );
 }
 
 /** The shell's window-level effect. */
 export function useAlwaysOnTopSync(alwaysOnTop: boolean, setStatusText: (text: string) => void): void {
-  useEffect(() => syncAlwaysOnTop(alwaysOnTop, setStatusText), [alwaysOnTop]);
+  useEffect(() => syncAlwaysOnTop(alwaysOnTop, setStatusText), [alwaysOnTop, setStatusText]);
 }

@@ -6,14 +6,14 @@ import { clampSelection } from './shellOperations.ts';
 export function useStored<T>(value: T, save: (value: T) => unknown): void {
   useEffect(() => {
     save(value);
-  }, [value]);
+  }, [value, save]);
 }
 
 /** Keeps the selection within the list whenever the list's length changes. */
 export function useSelectionClamp(count: number, setSelectedIndex: Dispatch<StateUpdater<number>>): void {
   useEffect(() => {
     setSelectedIndex((index) => clampSelection(index, count));
-  }, [count]);
+  }, [count, setSelectedIndex]);
 }
 
 /** The window's key handler; installed again only if another handler is passed. */

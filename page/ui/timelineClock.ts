@@ -16,6 +16,8 @@ const readingIntervalMs = 250;
  * Call it once per render of its owner with the agenda's current total. The
  * operations stay the same objects for the life of the clock.
  */
+// The clock keeps its established name, which does not begin with "use".
+/* eslint-disable react-hooks/rules-of-hooks */
 export function timelineClock(totalSeconds: number): ClockState {
   const [elapsedSeconds, publishElapsed] = useState(0);
   const [running, publishRunning] = useState(false);
@@ -49,9 +51,10 @@ export function timelineClock(totalSeconds: number): ClockState {
       window.removeEventListener('resize', onEvent);
       document.removeEventListener('visibilitychange', onEvent);
     };
-  }, [running]);
+  }, [clock, running]);
 
-  useEffect(() => clock.clampToTotal(), [totalSeconds]);
+  useEffect(() => clock.clampToTotal(), [clock, totalSeconds]);
 
   return { elapsedSeconds, running, ...clock.operations };
 }
+/* eslint-enable react-hooks/rules-of-hooks */

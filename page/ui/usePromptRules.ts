@@ -44,6 +44,8 @@ export function usePromptRules({
   // The trigger reads the remaining time only against the threshold, so it
   // runs when that comparison changes, not on every frame of the clock.
   const due = currentRemainingSeconds <= warningSeconds;
+  const remaining = useRef(currentRemainingSeconds);
+  remaining.current = currentRemainingSeconds;
 
   // The move-away rule judges the prompt as the trigger left it in this
   // render, so a new current item that is due at once keeps its prompt.
@@ -54,7 +56,7 @@ export function usePromptRules({
     const outcome = triggerPrompt(
       {
         currentIndex,
-        currentRemainingSeconds,
+        currentRemainingSeconds: remaining.current,
         isComplete,
         currentItem: currentItemId === undefined ? undefined : { id: currentItemId },
         running,
@@ -76,17 +78,19 @@ export function usePromptRules({
     compactMode,
     warningSeconds,
     running,
+    promptedKeys,
+    setPromptIndex,
   ]);
 
   useLayoutEffect(() => {
     const triggered = promptAfterTrigger.current;
     const next = moveAwayPrompt(triggered, currentIndex);
     if (next !== triggered) setPromptIndex(next);
-  }, [currentIndex, promptIndex]);
+  }, [currentIndex, promptIndex, setPromptIndex]);
 
   useLayoutEffect(() => {
     if (promptIndex === null) return undefined;
     const timer = setTimeout(() => setPromptIndex(null), promptDismissDelayMs);
     return () => clearTimeout(timer);
-  }, [promptIndex]);
+  }, [promptIndex, setPromptIndex]);
 }
