@@ -171,5 +171,40 @@ TEST(FolderWatcher, ReleasingItEndsTheThreadAndNoReportFollows) {
   EXPECT_TRUE(recorder.changes.empty());
 }
 
+// A handler may release the watcher that calls it: the watcher then stops,
+// and its thread neither calls the handler again nor touches the released
+// watcher on its way out.
+TEST(FolderWatcher, AHandlerThatReleasesItsOwnWatcherStopsIt) {
+  TempFolder temp;
+  std::unique_ptr<FolderWatcher> watcher;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int calls = 0;
+  auto created = FolderWatcher::create(
+      [&](const WatchReport&) {
+        std::scoped_lock lock(mutex);
+        ++calls;
+        watcher.reset();
+        changed.notify_all();
+      },
+      [] {}, 10ms);
+  ASSERT_TRUE(created) << created.error();
+  {
+    std::scoped_lock lock(mutex);
+    watcher = std::move(*created);
+    ASSERT_TRUE(watcher->watch_folder(temp.path()));
+  }
+  // Several reports in one read: the thread would go on to the next.
+  for (const char* name : {"a", "b", "c"}) write_bytes(temp.path() / name, name);
+  std::unique_lock lock(mutex);
+  ASSERT_TRUE(changed.wait_for(lock, 5s, [&] { return calls > 0; }));
+  lock.unlock();
+  write_bytes(temp.path() / "d", "after");
+  std::this_thread::sleep_for(200ms);
+  lock.lock();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(watcher, nullptr);
+}
+
 }  // namespace
 }  // namespace lumivane::shell

@@ -6,9 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "custom_css/unique_fd.h"
@@ -33,93 +37,107 @@ std::optional<ChangeKind> kind_of(std::uint32_t mask) {
 
 }  // namespace
 
-struct FolderWatcher::Fds {
+struct FolderWatcher::Shared {
   files::UniqueFd inotify;
   files::UniqueFd wake;  // an eventfd: written once to end the thread
+  WatchHandler handler;
+  QuietHandler on_quiet;
+  std::chrono::milliseconds quiet_period{};
+  std::atomic<bool> stopped{false};  // no handler call once set
+  std::mutex mutex;                  // guards folders
+  std::map<int, std::filesystem::path> folders;
+
+  void run();
+  // True when it handed over any report.
+  bool dispatch(const char* buffer, std::size_t length);
+  void report(const WatchReport& report) {
+    if (!stopped.load()) handler(report);
+  }
 };
 
 Result<std::unique_ptr<FolderWatcher>> FolderWatcher::create(WatchHandler handler, QuietHandler on_quiet,
                                                              std::chrono::milliseconds quiet_period) {
-  auto fds = std::make_unique<Fds>();
-  fds->inotify.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
-  if (!fds->inotify) return fail("cannot start the folder watcher: " + errno_text(errno));
-  fds->wake.reset(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
-  if (!fds->wake) return fail("cannot start the folder watcher: " + errno_text(errno));
-  auto watcher =
-      std::make_unique<FolderWatcher>(Private{}, std::move(fds), std::move(handler), std::move(on_quiet), quiet_period);
-  watcher->thread_ = std::thread([w = watcher.get()] { w->run(); });
+  auto shared = std::make_shared<Shared>();
+  shared->inotify.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  if (!shared->inotify) return fail("cannot start the folder watcher: " + errno_text(errno));
+  shared->wake.reset(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+  if (!shared->wake) return fail("cannot start the folder watcher: " + errno_text(errno));
+  shared->handler = std::move(handler);
+  shared->on_quiet = std::move(on_quiet);
+  shared->quiet_period = quiet_period;
+  auto watcher = std::make_unique<FolderWatcher>(Private{}, shared);
+  watcher->thread_ = std::thread([shared = std::move(shared)] { shared->run(); });
   return watcher;
 }
 
-FolderWatcher::FolderWatcher(Private, std::unique_ptr<Fds> fds, WatchHandler handler, QuietHandler on_quiet,
-                             std::chrono::milliseconds quiet_period)
-    : fds_(std::move(fds)), handler_(std::move(handler)), on_quiet_(std::move(on_quiet)), quiet_period_(quiet_period) {}
+FolderWatcher::FolderWatcher(Private, std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
 
 FolderWatcher::~FolderWatcher() { stop(); }
 
 Status FolderWatcher::watch_folder(const std::filesystem::path& folder) {
   // Held across the call so that the thread never sees a descriptor it
   // cannot map to its folder.
-  std::scoped_lock lock(mutex_);
-  int wd = ::inotify_add_watch(fds_->inotify.get(), folder.c_str(), WATCH_MASK);
+  std::scoped_lock lock(shared_->mutex);
+  int wd = ::inotify_add_watch(shared_->inotify.get(), folder.c_str(), WATCH_MASK);
   if (wd < 0) return fail("cannot watch " + folder.string() + ": " + errno_text(errno));
-  folders_[wd] = folder;
+  shared_->folders[wd] = folder;
   return {};
 }
 
 void FolderWatcher::stop() {
   if (!thread_.joinable()) return;
+  shared_->stopped.store(true);
   std::uint64_t one = 1;
-  [[maybe_unused]] auto written = ::write(fds_->wake.get(), &one, sizeof one);
+  [[maybe_unused]] auto written = ::write(shared_->wake.get(), &one, sizeof one);
   if (thread_.get_id() == std::this_thread::get_id()) {
-    thread_.detach();  // released by its own handler: the loop ends on its own
+    thread_.detach();  // released by its own handler: the loop ends when it returns
   } else {
     thread_.join();
   }
 }
 
-void FolderWatcher::run() {
+void FolderWatcher::Shared::run() {
   using Clock = std::chrono::steady_clock;
   alignas(struct inotify_event) char buffer[64 * 1024];
   std::optional<Clock::time_point> quiet_at;  // set while a burst of reports is open
-  for (;;) {
+  while (!stopped.load()) {
     int timeout = -1;
     if (quiet_at) {
       auto left = std::chrono::ceil<std::chrono::milliseconds>(*quiet_at - Clock::now());
       timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
     }
-    pollfd fds[2] = {{fds_->inotify.get(), POLLIN, 0}, {fds_->wake.get(), POLLIN, 0}};
+    pollfd fds[2] = {{inotify.get(), POLLIN, 0}, {wake.get(), POLLIN, 0}};
     int ready = ::poll(fds, 2, timeout);
     if (ready < 0) {
       if (errno == EINTR) continue;
-      handler_(fail("folder watcher stopped: " + errno_text(errno)));
+      report(fail("folder watcher stopped: " + errno_text(errno)));
       return;
     }
     if (ready == 0) {
       if (Clock::now() < *quiet_at) continue;
       quiet_at.reset();
-      on_quiet_();
+      if (!stopped.load()) on_quiet();
       continue;
     }
     if (fds[1].revents) return;
     if (!(fds[0].revents & POLLIN)) continue;
-    ssize_t got = ::read(fds_->inotify.get(), buffer, sizeof buffer);
+    ssize_t got = ::read(inotify.get(), buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
-      handler_(fail("folder watcher stopped: " + errno_text(errno)));
+      report(fail("folder watcher stopped: " + errno_text(errno)));
       return;
     }
-    if (dispatch(buffer, static_cast<std::size_t>(got)) && on_quiet_) quiet_at = Clock::now() + quiet_period_;
+    if (dispatch(buffer, static_cast<std::size_t>(got)) && on_quiet) quiet_at = Clock::now() + quiet_period;
   }
 }
 
-bool FolderWatcher::dispatch(const char* buffer, std::size_t length) {
+bool FolderWatcher::Shared::dispatch(const char* buffer, std::size_t length) {
   bool reported = false;
   auto report = [&](WatchReport r) {
     reported = true;
-    handler_(r);
+    this->report(r);
   };
-  for (std::size_t offset = 0; offset + sizeof(inotify_event) <= length;) {
+  for (std::size_t offset = 0; offset + sizeof(inotify_event) <= length && !stopped.load();) {
     inotify_event event;
     std::memcpy(&event, buffer + offset, sizeof event);
     const char* name = buffer + offset + sizeof(inotify_event);
@@ -131,18 +149,18 @@ bool FolderWatcher::dispatch(const char* buffer, std::size_t length) {
     }
     std::filesystem::path folder;
     {
-      std::scoped_lock lock(mutex_);
-      auto it = folders_.find(event.wd);
-      if (it == folders_.end()) continue;
+      std::scoped_lock lock(mutex);
+      auto it = folders.find(event.wd);
+      if (it == folders.end()) continue;
       folder = it->second;
       if (event.mask & IN_IGNORED) {
-        folders_.erase(it);
+        folders.erase(it);
         continue;
       }
       if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
         // The paths of later reports would be wrong: stop watching it.
-        ::inotify_rm_watch(fds_->inotify.get(), event.wd);
-        folders_.erase(it);
+        ::inotify_rm_watch(inotify.get(), event.wd);
+        folders.erase(it);
       }
     }
     if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {

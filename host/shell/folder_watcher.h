@@ -7,10 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -42,27 +39,20 @@ class FolderWatcher {
   FolderWatcher(const FolderWatcher&) = delete;
   FolderWatcher& operator=(const FolderWatcher&) = delete;
 
-  struct Fds;
+  // What the thread uses: shared with it, so that it stays valid until the
+  // thread ends, also when a handler releases the watcher.
+  struct Shared;
   struct Private {};
-  FolderWatcher(Private, std::unique_ptr<Fds> fds, WatchHandler handler, QuietHandler on_quiet,
-                std::chrono::milliseconds quiet_period);
+  FolderWatcher(Private, std::shared_ptr<Shared> shared);
 
   // Non-recursive: entries of the folder itself.
   Status watch_folder(const std::filesystem::path& folder);
-  // Ends the thread and waits for it; the handler is not called afterwards.
+  // Ends the thread; the handlers are not called afterwards. Waits for the
+  // thread, unless called from a handler, whose return then ends it.
   void stop();
 
  private:
-  void run();
-  // True when it handed over any report.
-  bool dispatch(const char* buffer, std::size_t length);
-
-  std::unique_ptr<Fds> fds_;
-  WatchHandler handler_;
-  QuietHandler on_quiet_;
-  std::chrono::milliseconds quiet_period_;
-  std::mutex mutex_;  // guards folders_
-  std::map<int, std::filesystem::path> folders_;
+  std::shared_ptr<Shared> shared_;
   std::thread thread_;
 };
 
