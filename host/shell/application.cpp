@@ -23,6 +23,7 @@
 #include "shell/page_message.h"
 #include "shell/paths.h"
 #include "shell/router.h"
+#include "shell/shutdown.h"
 
 namespace lumivane::shell {
 
@@ -144,7 +145,7 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     std::vector<Window*> remaining;
     for (auto& w : windows_)
       if (w->window) remaining.push_back(w->window.get());
-    for (auto& facility : facilities_) facility->on_exit(*this, remaining);
+    end_application(*this, facilities_, remaining);
     std::fflush(nullptr);
     std::exit(0);
   }

@@ -1,0 +1,17 @@
+#pragma once
+// The end of the application, once its event loop has ended.
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "shell/app.h"
+#include "shell/facility.h"
+#include "shell/window.h"
+
+namespace lumivane::shell {
+
+// Runs the facilities' exit step; `windows` are those that still exist.
+void end_application(AppHandle& app, std::span<const std::unique_ptr<Facility>> facilities,
+                     const std::vector<Window*>& windows);
+
+}  // namespace lumivane::shell
