@@ -45,9 +45,10 @@ struct CustomCssWatcher {
 // between would send an empty text.
 inline constexpr std::chrono::milliseconds CUSTOM_CSS_SETTLE_TIME{50};
 
-// What the watcher's handlers own; only the watcher thread touches it.
+// What the watcher's handlers own; only the watcher thread touches it. The
+// application holds the watcher, so the handle back to it is a weak one.
 struct CustomCssReloader {
-  shell::AppHandlePtr app_handle;
+  std::weak_ptr<shell::AppHandle> app_handle;
   std::filesystem::path css_path;
   bool changed = false;  // a report named the stylesheet since it was last read
 };

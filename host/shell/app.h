@@ -32,6 +32,16 @@ class StateRegistry {
     return std::static_pointer_cast<T>(it->second);
   }
 
+  // Releases every value, outside the lock, since a value's release may use
+  // the registry. A value that runs a thread ends it as it goes.
+  void release_all() {
+    std::unordered_map<std::type_index, std::shared_ptr<void>> released;
+    {
+      std::scoped_lock lock(mutex_);
+      released.swap(values_);
+    }
+  }
+
  private:
   mutable std::mutex mutex_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> values_;

@@ -120,7 +120,9 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     return {};
   }
 
-  [[noreturn]] void run() {
+  // Returns the exit code once the loop has ended and every thread of the
+  // program has stopped.
+  int run() {
     MainThreadScope main_thread;
     for (const auto& definition : context_.windows) {
       if (!definition.create_at_startup) continue;
@@ -146,8 +148,7 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     for (auto& w : windows_)
       if (w->window) remaining.push_back(w->window.get());
     end_application(*this, facilities_, remaining);
-    std::fflush(nullptr);
-    std::exit(0);
+    return 0;
   }
 
  private:
@@ -478,8 +479,11 @@ Result<Application> build_app(AppBuilder builder, AppContext context, LaunchOpti
 }
 
 void run_event_loop(Application app) {
+  // The application itself is not torn down: the process ends with it.
   std::shared_ptr<ShellApp> shell = std::move(app.app_);
-  shell->run();
+  const int code = shell->run();
+  std::fflush(nullptr);
+  std::exit(code);
 }
 
 }  // namespace lumivane::shell

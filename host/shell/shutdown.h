@@ -10,7 +10,10 @@
 
 namespace lumivane::shell {
 
-// Runs the facilities' exit step; `windows` are those that still exist.
+// Runs the facilities' exit step (`windows` are those that still exist),
+// then releases the application state. The folder watcher held there
+// stops and joins its thread, so no thread of the program outlives the
+// application and posts to the main loop while the process ends.
 void end_application(AppHandle& app, std::span<const std::unique_ptr<Facility>> facilities,
                      const std::vector<Window*>& windows);
 
