@@ -11,6 +11,7 @@
 
 #include "custom_css/fake_app.h"
 #include "placement/dock_state.h"
+#include "shell/ipc_script.h"
 #include "shell/page_message.h"
 #include "shell/testing/fake_window.h"
 
@@ -24,6 +25,7 @@ struct Answer {
   bool ok;
   json value;
   std::optional<std::string> text;  // resolved through the text sink
+  std::string wire;                 // as the page's interface script receives it
 };
 
 class DispatchTest : public ::testing::Test {
@@ -38,8 +40,14 @@ class DispatchTest : public ::testing::Test {
             bool with_text_sink = true, shell::WideIntegers wide_integers = {}) {
     answers.clear();
     window.log.clear();
-    auto sink = [this](bool ok, json value) { answers.push_back({ok, std::move(value), std::nullopt}); };
-    auto text_sink = [this](std::string text) { answers.push_back({true, nullptr, std::move(text)}); };
+    auto sink = [this](bool ok, json value) {
+      std::string wire = shell::reply_text(ok, value);
+      answers.push_back({ok, std::move(value), std::nullopt, std::move(wire)});
+    };
+    auto text_sink = [this](std::string text) {
+      std::string wire = shell::resolved_reply_text(text);
+      answers.push_back({true, nullptr, std::move(text), std::move(wire)});
+    };
     shell::Responder responder = with_text_sink ? shell::Responder(sink, text_sink) : shell::Responder(sink);
     shell::CommandCall command{std::move(name),      std::move(arguments),    target, app,
                                std::move(responder), std::move(wide_integers)};
@@ -325,6 +333,8 @@ TEST_F(DispatchTest, LoadCustomCssAnswersWithTheWrittenObject) {
   json value = json::parse(*answers[0].text);
   EXPECT_EQ(value["path"], path);
   EXPECT_EQ(value["content"], content);
+  EXPECT_EQ(answers[0].wire,
+            "{\"ok\":true,\"value\":{\"path\":" + json(path).dump() + ",\"content\":" + json(content).dump() + "}}");
 
   // A shell without a text sink gets the same members as a value.
   EXPECT_TRUE(call("load_custom_css", json::parse(R"({"unused":1})"), &window, false));

@@ -45,12 +45,8 @@ struct ScriptReply {
   ScriptReply(const ScriptReply&) = delete;
   ScriptReply& operator=(const ScriptReply&) = delete;
 
-  void answer(bool ok, const nlohmann::json& value) {
-    nlohmann::json envelope{{"ok", ok}, {"value", value}};
-    send(envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-  }
-  // A success value already written as JSON text goes out as written.
-  void answer_text(const std::string& value) { send("{\"ok\":true,\"value\":" + value + "}"); }
+  void answer(bool ok, const nlohmann::json& value) { send(reply_text(ok, value)); }
+  void answer_text(const std::string& value) { send(resolved_reply_text(value)); }
   // As text, which the interface script parses: an object handed back as a
   // value reaches the page with its members in no fixed order.
   void send(const std::string& text) {
