@@ -110,6 +110,17 @@ TEST_F(DispatchTest, OnlyTheExactNamesAreTaken) {
   EXPECT_FALSE(dock_state->memory.last_edge);
 }
 
+TEST_F(DispatchTest, AnswersReachThePageAsTheseBytes) {
+  EXPECT_TRUE(call("dock_window", VALID_DOCK));
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].wire, R"({"ok":true,"value":null})");
+  EXPECT_TRUE(call("set_always_on_top", R"({"alwaysOnTop":"yes"})"));
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].wire,
+            R"({"ok":false,"value":"invalid args `alwaysOnTop` for command `set_always_on_top`: invalid type: a )"
+            R"(string, expected a boolean"})");
+}
+
 TEST_F(DispatchTest, DockWindowArgumentsAreRefusedInTableOrder) {
   struct Case {
     std::string_view arguments;
