@@ -23,9 +23,8 @@ using shell::testing::FakeWindow;
 
 struct Answer {
   bool ok;
-  json value;
-  std::optional<std::string> text;  // resolved through the text sink
-  std::string wire;                 // as the page's interface script receives it
+  nlohmann::ordered_json value;
+  std::string wire;  // as the page's interface script receives it
 };
 
 class DispatchTest : public ::testing::Test {
@@ -37,18 +36,13 @@ class DispatchTest : public ::testing::Test {
 
   // Dispatches one call; every answer it gets is recorded.
   bool call(std::string name, std::variant<json, shell::RawPayload> arguments, shell::Window* target,
-            bool with_text_sink = true, shell::WideIntegers wide_integers = {}) {
+            shell::WideIntegers wide_integers = {}) {
     answers.clear();
     window.log.clear();
-    auto sink = [this](bool ok, json value) {
+    shell::Responder responder([this](bool ok, nlohmann::ordered_json value) {
       std::string wire = shell::reply_text(ok, value);
-      answers.push_back({ok, std::move(value), std::nullopt, std::move(wire)});
-    };
-    auto text_sink = [this](std::string text) {
-      std::string wire = shell::resolved_reply_text(text);
-      answers.push_back({true, nullptr, std::move(text), std::move(wire)});
-    };
-    shell::Responder responder = with_text_sink ? shell::Responder(sink, text_sink) : shell::Responder(sink);
+      answers.push_back({ok, std::move(value), std::move(wire)});
+    });
     shell::CommandCall command{std::move(name),      std::move(arguments),    target, app,
                                std::move(responder), std::move(wide_integers)};
     bool taken = dispatch_command(command);
@@ -60,7 +54,7 @@ class DispatchTest : public ::testing::Test {
     auto message = shell::parse_page_message(R"({"cmd":"","args":)" + std::string(arguments_json) + "}");
     EXPECT_TRUE(message) << arguments_json;
     if (!message) return false;
-    return call(std::move(name), std::move(message->arguments), &window, true, std::move(message->wide_integers));
+    return call(std::move(name), std::move(message->arguments), &window, std::move(message->wide_integers));
   }
 
   // The one rejection text of the last call.
@@ -73,7 +67,7 @@ class DispatchTest : public ::testing::Test {
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_TRUE(answers[0].ok);
     EXPECT_TRUE(answers[0].value.is_null());
-    EXPECT_FALSE(answers[0].text);
+    EXPECT_EQ(answers[0].wire, R"({"ok":true,"value":null})");
   }
 
   testing::TempFolder folder;
@@ -336,52 +330,39 @@ TEST_F(DispatchTest, LoadCustomCssAnswersWithTheWrittenObject) {
   std::ofstream(folder.path() / "custom.css", std::ios::binary) << content;
   const std::string path = (folder.path() / "custom.css").string();
 
-  EXPECT_TRUE(call("load_custom_css", json::object(), &window));
-  ASSERT_EQ(answers.size(), 1u);
-  ASSERT_TRUE(answers[0].text);
-  // path first, content second, as written.
-  EXPECT_EQ(*answers[0].text, "{\"path\":" + json(path).dump() + ",\"content\":" + json(content).dump() + "}");
-  json value = json::parse(*answers[0].text);
-  EXPECT_EQ(value["path"], path);
-  EXPECT_EQ(value["content"], content);
-  EXPECT_EQ(answers[0].wire,
-            "{\"ok\":true,\"value\":{\"path\":" + json(path).dump() + ",\"content\":" + json(content).dump() + "}}");
-
-  // A shell without a text sink gets the same members as a value.
-  EXPECT_TRUE(call("load_custom_css", json::parse(R"({"unused":1})"), &window, false));
-  ASSERT_EQ(answers.size(), 1u);
-  EXPECT_TRUE(answers[0].ok);
-  EXPECT_EQ(answers[0].value, (json{{"path", path}, {"content", content}}));
+  for (std::string_view arguments : {"{}", R"({"unused":1})"}) {
+    EXPECT_TRUE(call("load_custom_css", arguments));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(answers[0].ok);
+    // path first, content second, as written.
+    EXPECT_EQ(answers[0].value.dump(), "{\"path\":" + json(path).dump() + ",\"content\":" + json(content).dump() + "}");
+    EXPECT_EQ(answers[0].value["path"], path);
+    EXPECT_EQ(answers[0].value["content"], content);
+    EXPECT_EQ(answers[0].wire,
+              "{\"ok\":true,\"value\":{\"path\":" + json(path).dump() + ",\"content\":" + json(content).dump() + "}}");
+  }
 }
 
 TEST_F(DispatchTest, LoadCustomCssWithoutTheFileAnswersAnEmptyContent) {
   EXPECT_TRUE(call("load_custom_css", json::object(), &window));
   ASSERT_EQ(answers.size(), 1u);
-  ASSERT_TRUE(answers[0].text);
-  EXPECT_EQ(json::parse(*answers[0].text)["content"], "");
+  EXPECT_TRUE(answers[0].ok);
+  EXPECT_EQ(answers[0].value["content"], "");
 }
 
-TEST(Responder, JsonTextIsPassedOnOnceOrRejectedWhenItIsNotJson) {
-  int values = 0, texts = 0;
+TEST(Responder, AnswersOnceAndKeepsTheOrderOfMembers) {
+  int answers = 0;
   std::string last;
-  auto make = [&] {
-    return shell::Responder([&](bool ok, json v) { ++values, last = (ok ? "ok " : "error ") + v.dump(); },
-                            [&](std::string t) { ++texts, last = t; });
-  };
-  auto responder = make();
-  responder.resolve_json_text(R"({"b":1,"a":2})");
-  responder.resolve_json_text("{}");
+  shell::Responder responder([&](bool ok, nlohmann::ordered_json v) {
+    ++answers;
+    last = (ok ? "ok " : "error ") + v.dump();
+  });
+  responder.resolve(nlohmann::ordered_json{{"b", 1}, {"a", 2}});
+  responder.resolve(nlohmann::ordered_json::object());
   responder.reject("late");
-  EXPECT_EQ(texts, 1);
-  EXPECT_EQ(values, 0);
-  EXPECT_EQ(last, R"({"b":1,"a":2})");
+  EXPECT_EQ(answers, 1);
+  EXPECT_EQ(last, R"(ok {"b":1,"a":2})");
   EXPECT_TRUE(responder.answered());
-
-  auto broken = make();
-  broken.resolve_json_text(R"({"path":)");
-  EXPECT_EQ(texts, 1);
-  EXPECT_EQ(values, 1);
-  EXPECT_EQ(last, R"(error "the command's result is not valid JSON")");
 }
 
 }  // namespace

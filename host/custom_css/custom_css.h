@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "shell/app.h"
 #include "shell/folder_watcher.h"
 #include "shell/result.h"
@@ -75,6 +77,7 @@ struct CustomCssResult {
 };
 
 shell::Result<CustomCssResult> load_custom_css(shell::AppHandle& app);
-shell::Result<std::string> serialize_custom_css_result(CustomCssResult result);
+// The JSON form: `path` first, `content` second.
+shell::Result<nlohmann::ordered_json> serialize_custom_css_result(CustomCssResult result);
 
 }  // namespace lumivane::custom_css

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -114,9 +115,7 @@ Setup read_setup(std::string_view line, FuzzWindow& window) {
 
 struct Answer {
   bool ok;
-  json value;
-  bool text = false;
-  std::string json_text;
+  nlohmann::ordered_json value;
 };
 
 void check(bool condition) {
@@ -152,13 +151,9 @@ void one_call(std::string_view line, FuzzWindow& window, const Setup& setup,
   }
 
   std::vector<Answer> answers;
-  lumivane::shell::Responder responder(
-      [&](bool ok, json value) {
-        answers.push_back({ok, std::move(value)});
-      },
-      [&](std::string text) {
-        answers.push_back({true, nullptr, true, std::move(text)});
-      });
+  lumivane::shell::Responder responder([&](bool ok, nlohmann::ordered_json value) {
+    answers.push_back({ok, std::move(value)});
+  });
   lumivane::shell::CommandCall call{name,
                                     std::move(arguments),
                                     setup.with_window ? &window : nullptr,
@@ -175,15 +170,17 @@ void one_call(std::string_view line, FuzzWindow& window, const Setup& setup,
   check(taken && answers.size() == 1 && call.responder.answered());
   const Answer& a = answers[0];
   if (!a.ok) {
-    check(a.value.is_string() && !a.text);
+    check(a.value.is_string());
     return;
   }
   if (name == "load_custom_css") {
-    check(a.text && a.json_text.starts_with("{\"path\":"));
-    json object = json::parse(a.json_text, nullptr, false);
-    check(object.is_object() && object.size() == 2 && object["path"].is_string() && object["content"].is_string());
+    // path first, content second
+    const auto& object = a.value;
+    check(object.is_object() && object.size() == 2);
+    check(object.begin().key() == "path" && object.begin().value().is_string());
+    check(std::next(object.begin()).key() == "content" && std::next(object.begin()).value().is_string());
   } else {
-    check(!a.text && a.value.is_null());
+    check(a.value.is_null());
   }
 }
 

@@ -45,8 +45,7 @@ struct ScriptReply {
   ScriptReply(const ScriptReply&) = delete;
   ScriptReply& operator=(const ScriptReply&) = delete;
 
-  void answer(bool ok, const nlohmann::json& value) { send(reply_text(ok, value)); }
-  void answer_text(const std::string& value) { send(resolved_reply_text(value)); }
+  void answer(bool ok, const nlohmann::ordered_json& value) { send(reply_text(ok, value)); }
   // As text, which the interface script parses: an object handed back as a
   // value reaches the page with its members in no fixed order.
   void send(const std::string& text) {
@@ -290,19 +289,12 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
                                     gpointer data) {
     auto* w = static_cast<ShellWindow*>(data);
     auto answer = std::make_shared<ScriptReply>(reply, jsc_value_get_context(value));
-    Responder responder(
-        [answer](bool ok, nlohmann::json result) {
-          if (on_main_thread())
-            answer->answer(ok, result);
-          else
-            post_to_main([answer, ok, result = std::move(result)] { answer->answer(ok, result); });
-        },
-        [answer](std::string text) {
-          if (on_main_thread())
-            answer->answer_text(text);
-          else
-            post_to_main([answer, text = std::move(text)] { answer->answer_text(text); });
-        });
+    Responder responder([answer](bool ok, nlohmann::ordered_json result) {
+      if (on_main_thread())
+        answer->answer(ok, result);
+      else
+        post_to_main([answer, ok, result = std::move(result)] { answer->answer(ok, result); });
+    });
 
     GCharPtr text(jsc_value_to_json(value, 0));
     auto message = text ? parse_page_message(text.get())

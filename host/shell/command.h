@@ -18,43 +18,26 @@ namespace lumivane::shell {
 
 class Responder {
  public:
-  using Sink = std::function<void(bool ok, nlohmann::json value)>;
-  // Takes a success value already written as JSON text and passes it on
-  // unchanged (nlohmann::json would order object members by name).
-  using TextSink = std::function<void(std::string json_text)>;
+  // Object members keep the order in which they were written.
+  using Sink = std::function<void(bool ok, nlohmann::ordered_json value)>;
   explicit Responder(Sink sink) : sink_(std::move(sink)) {}
-  Responder(Sink sink, TextSink text_sink) : sink_(std::move(sink)), text_sink_(std::move(text_sink)) {}
   Responder(Responder&&) = default;
   Responder& operator=(Responder&&) = default;
   Responder(const Responder&) = delete;
   Responder& operator=(const Responder&) = delete;
 
-  void resolve(nlohmann::json value) { answer(true, std::move(value)); }
-  void reject(nlohmann::json error) { answer(false, std::move(error)); }
-  // Resolves with a value written as JSON text, member order included,
-  // through the text sink; without one it is parsed and resolved as a value.
-  // Text that is not one JSON value rejects the call instead.
-  void resolve_json_text(std::string text) {
-    if (!sink_) return;
-    if (!nlohmann::json::accept(text)) return reject("the command's result is not valid JSON");
-    if (!text_sink_) return resolve(nlohmann::json::parse(text));
-    auto text_sink = std::move(text_sink_);
-    sink_ = nullptr;
-    text_sink_ = nullptr;
-    text_sink(std::move(text));
-  }
+  void resolve(nlohmann::ordered_json value) { answer(true, std::move(value)); }
+  void reject(nlohmann::ordered_json error) { answer(false, std::move(error)); }
   bool answered() const { return !sink_; }
 
  private:
-  void answer(bool ok, nlohmann::json value) {
+  void answer(bool ok, nlohmann::ordered_json value) {
     if (!sink_) return;
     auto sink = std::move(sink_);
     sink_ = nullptr;
-    text_sink_ = nullptr;
     sink(ok, std::move(value));
   }
   Sink sink_;
-  TextSink text_sink_;
 };
 
 using RawPayload = std::vector<std::uint8_t>;

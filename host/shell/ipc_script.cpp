@@ -162,13 +162,9 @@ std::string ipc_script(std::string_view window_label, std::string_view channel_k
   return script;
 }
 
-std::string reply_text(bool ok, const nlohmann::json& value) {
-  nlohmann::json envelope{{"ok", ok}, {"value", value}};
-  return envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::string resolved_reply_text(std::string_view value_json) {
-  return "{\"ok\":true,\"value\":" + std::string(value_json) + "}";
+std::string reply_text(bool ok, const nlohmann::ordered_json& value) {
+  const nlohmann::ordered_json envelope{{"ok", ok}, {"value", value}};
+  return envelope.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 Result<std::string> new_channel_key() {

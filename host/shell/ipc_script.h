@@ -18,9 +18,7 @@ std::string ipc_script(std::string_view window_label, std::string_view channel_k
 
 // The text of one answer, {"ok":..,"value":..}, which the script parses so
 // that object members reach the page in the order they were written.
-std::string reply_text(bool ok, const nlohmann::json& value);
-// A success value already written as JSON text, passed on as written.
-std::string resolved_reply_text(std::string_view value_json);
+std::string reply_text(bool ok, const nlohmann::ordered_json& value);
 
 // 128 random bits as hexadecimal text, new for every window.
 Result<std::string> new_channel_key();

@@ -48,11 +48,17 @@ class RouterTest : public ::testing::Test {
                     c.responder.resolve(json{{"window", c.window ? c.window->label() : ""}});
                     return true;
                   }};
-    router.route({std::move(name), std::move(args), std::move(origin), 1, &window, Responder([&](bool ok, json v) {
+    router.route({std::move(name),
+                  std::move(args),
+                  std::move(origin),
+                  1,
+                  &window,
+                  Responder([&](bool ok, nlohmann::ordered_json v) {
                     ++answer.count;
                     answer.ok = ok;
                     answer.value = std::move(v);
-                  })});
+                  }),
+                  {}});
     return answer;
   }
 };
