@@ -55,11 +55,9 @@ std::string CommandArguments::error(std::string_view key, std::string_view reaso
 }
 
 shell::Result<const json*> CommandArguments::member(std::string_view key) const {
-  const auto* object = std::get_if<json>(&arguments_);
-  if (!object) return shell::fail(error(key, "invalid type: a raw byte payload, expected " + std::string(WANT_OBJECT)));
-  if (!object->is_object()) return shell::fail(error(key, wrong_type(*object, WANT_OBJECT)));
-  auto it = object->find(key);
-  if (it == object->end()) return shell::fail(error(key, "missing field `" + std::string(key) + "`"));
+  if (!arguments_.is_object()) return shell::fail(error(key, wrong_type(arguments_, WANT_OBJECT)));
+  auto it = arguments_.find(key);
+  if (it == arguments_.end()) return shell::fail(error(key, "missing field `" + std::string(key) + "`"));
   return &*it;
 }
 

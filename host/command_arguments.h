@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -36,7 +35,7 @@ class CommandArguments {
   template <class T>
   shell::Result<T> integer(std::string_view key, std::string_view wanted) const;
 
-  const std::variant<nlohmann::json, shell::RawPayload>& arguments_;
+  const nlohmann::json& arguments_;
   const shell::WideIntegers& wide_integers_;
   std::string_view command_;
 };

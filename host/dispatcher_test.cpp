@@ -35,8 +35,7 @@ class DispatchTest : public ::testing::Test {
   }
 
   // Dispatches one call; every answer it gets is recorded.
-  bool call(std::string name, std::variant<json, shell::RawPayload> arguments, shell::Window* target,
-            shell::WideIntegers wide_integers = {}) {
+  bool call(std::string name, json arguments, shell::Window* target, shell::WideIntegers wide_integers = {}) {
     answers.clear();
     window.log.clear();
     shell::Responder responder([this](bool ok, nlohmann::ordered_json value) {
@@ -268,23 +267,6 @@ TEST_F(DispatchTest, SetAlwaysOnTop) {
       expect_resolved_null();
     EXPECT_EQ(window.log, c.log);
   }
-}
-
-TEST_F(DispatchTest, ARawPayloadIsRefusedWhereThePageSendsArguments) {
-  shell::RawPayload bytes{'{', '}', 0xff};
-  EXPECT_TRUE(call("dock_window", bytes, &window));
-  EXPECT_EQ(rejection(),
-            "invalid args `edge` for command `dock_window`: invalid type: a raw byte payload, expected a JSON "
-            "object of named arguments");
-  EXPECT_TRUE(call("set_always_on_top", bytes, &window));
-  EXPECT_EQ(rejection(),
-            "invalid args `alwaysOnTop` for command `set_always_on_top`: invalid type: a raw byte payload, "
-            "expected a JSON object of named arguments");
-  EXPECT_TRUE(window.log.empty());
-  // load_custom_css reads no argument of the page.
-  EXPECT_TRUE(call("load_custom_css", bytes, &window));
-  ASSERT_EQ(answers.size(), 1u);
-  EXPECT_TRUE(answers[0].ok);
 }
 
 TEST_F(DispatchTest, BodyFailuresRejectWithTheirText) {

@@ -5,9 +5,8 @@
 //
 // Input: the first line sets up the window as JSON (see read_setup; any
 // other text gives the defaults); every further line is one call,
-// "name<TAB>arguments", the arguments as JSON text, or "raw:" and bytes for
-// a raw payload. Text that the page's channel would not take is sent as a raw
-// payload as well.
+// "name<TAB>arguments", the arguments as JSON text. Text that the page's
+// channel would not take never reaches the dispatcher and is skipped.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -139,27 +138,19 @@ void one_call(std::string_view line, FuzzWindow& window, const Setup& setup,
   std::string_view rest = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
 
   // The arguments are read as the page's channel reads them.
-  std::variant<json, lumivane::shell::RawPayload> arguments;
-  lumivane::shell::WideIntegers wide_integers;
   auto message = lumivane::shell::parse_page_message("{\"cmd\":\"\",\"args\":" + std::string(rest) + "}");
-  if (rest.starts_with("raw:") || !message) {
-    if (rest.starts_with("raw:")) rest.remove_prefix(4);
-    arguments = lumivane::shell::RawPayload(rest.begin(), rest.end());
-  } else {
-    arguments = std::move(message->arguments);
-    wide_integers = std::move(message->wide_integers);
-  }
+  if (!message) return;
 
   std::vector<Answer> answers;
   lumivane::shell::Responder responder([&](bool ok, nlohmann::ordered_json value) {
     answers.push_back({ok, std::move(value)});
   });
   lumivane::shell::CommandCall call{name,
-                                    std::move(arguments),
+                                    std::move(message->arguments),
                                     setup.with_window ? &window : nullptr,
                                     setup.with_app ? app : nullptr,
                                     std::move(responder),
-                                    std::move(wide_integers)};
+                                    std::move(message->wide_integers)};
   bool taken = lumivane::dispatch_command(call);
 
   bool known = name == "dock_window" || name == "set_always_on_top" || name == "load_custom_css";

@@ -1,13 +1,9 @@
 #pragma once
 // One command call of the page, as the shell hands it to the program's
 // command handler. The responder answers the page exactly once.
-#include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
-#include <variant>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -40,8 +36,6 @@ class Responder {
   Sink sink_;
 };
 
-using RawPayload = std::vector<std::uint8_t>;
-
 // Members of a call's arguments object that the page wrote as whole numbers
 // beyond 64 bits, by name, with their digits as written. The JSON value holds
 // them as floating point, like numbers written with a fraction or an exponent.
@@ -49,7 +43,7 @@ using WideIntegers = std::map<std::string, std::string, std::less<>>;
 
 struct CommandCall {
   std::string name;
-  std::variant<nlohmann::json, RawPayload> arguments;
+  nlohmann::json arguments;
   // The calling page's window; null when the calling web view is not the
   // single web view of a window.
   Window* window = nullptr;
