@@ -1,6 +1,7 @@
 #include "files.h"
 
 #include <fcntl.h>
+#include <glib.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -179,7 +181,21 @@ void remove_stale_temporaries(const std::filesystem::path& path) {
   }
 }
 
-shell::Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes, WhenExisting mode) {
+shell::Status replace_file(const std::filesystem::path& path, std::string_view bytes) {
+  GError* raw_error = nullptr;
+  if (!g_file_set_contents_full(
+          path.c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
+          static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_DURABLE), 0666,
+          &raw_error)) {
+    std::unique_ptr<GError, decltype(&g_error_free)> error(raw_error, g_error_free);
+    return shell::fail(error->message);
+  }
+  // The new name reaches the disk too.
+  sync_folder(path.parent_path());
+  return {};
+}
+
+shell::Status create_file(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::path temporary;
   UniqueFd fd;
   for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
@@ -198,13 +214,9 @@ shell::Status write_file_atomically(const std::filesystem::path& path, std::stri
   if (::fsync(fd.get()) != 0) return discard(os_error_text(errno, temporary));
   fd.reset();
 
-  if (mode == WhenExisting::Keep) {
-    auto renamed = rename_no_replace(temporary, path);
-    if (!renamed || !*renamed) ::unlink(temporary.c_str());
-    if (!renamed) return shell::fail(renamed.error());
-  } else if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    return discard(os_error_text(errno, path));
-  }
+  auto renamed = rename_no_replace(temporary, path);
+  if (!renamed || !*renamed) ::unlink(temporary.c_str());
+  if (!renamed) return shell::fail(renamed.error());
   sync_folder(path.parent_path());
   return {};
 }

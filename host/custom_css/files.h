@@ -21,17 +21,19 @@ shell::Result<std::string> read_text_file(const std::filesystem::path& path);
 // The operating system's text for an errno value, with the path it concerns.
 std::string os_error_text(int error, const std::filesystem::path& path);
 
-enum class WhenExisting { Replace, Keep };
+// Both write `bytes` to a temporary file next to `path`, flush it to disk
+// and then give it the name, so that no reader ever sees a partial file.
 
-// Writes `bytes` to a temporary file next to `path`, flushes it to disk and
-// then gives it the name, so that `path` holds either its old content or all
-// of the new one. With WhenExisting::Keep, whatever stands at `path` by then
-// is left alone and the call still succeeds.
-shell::Status write_file_atomically(const std::filesystem::path& path, std::string_view bytes, WhenExisting mode);
+// Replaces the file: `path` holds either its old content or all of the new.
+shell::Status replace_file(const std::filesystem::path& path, std::string_view bytes);
+// Creates the file unless something stands at `path` by then; that is left
+// alone and the call still succeeds.
+shell::Status create_file(const std::filesystem::path& path, std::string_view bytes);
 
-// Removes the temporary files that write_file_atomically made for `path` in
-// processes that no longer run (a kill in the middle of a write leaves them
-// behind). Other files, and those of running processes, stay.
+// Removes the temporary files that an earlier writer of this program made
+// for `path` in processes that no longer run (a kill in the middle of a
+// write leaves them behind). Other files, and those of running processes,
+// stay.
 void remove_stale_temporaries(const std::filesystem::path& path);
 
 }  // namespace lumivane::files

@@ -92,21 +92,21 @@ TEST(WriteFileAtomically, ReplacesOrKeepsWhatStandsAtThePath) {
   TempFolder temp;
   auto file = temp.path() / "state.json";
 
-  ASSERT_TRUE(write_file_atomically(file, "first", WhenExisting::Replace));
+  ASSERT_TRUE(replace_file(file, "first"));
   EXPECT_EQ(read_bytes(file), "first");
-  ASSERT_TRUE(write_file_atomically(file, "second", WhenExisting::Replace));
+  ASSERT_TRUE(replace_file(file, "second"));
   EXPECT_EQ(read_bytes(file), "second");
 
-  ASSERT_TRUE(write_file_atomically(file, "third", WhenExisting::Keep));
+  ASSERT_TRUE(create_file(file, "third"));
   EXPECT_EQ(read_bytes(file), "second");
 
   auto folder = temp.path() / "custom.css";
   std::filesystem::create_directory(folder);
-  ASSERT_TRUE(write_file_atomically(folder, "template", WhenExisting::Keep));
+  ASSERT_TRUE(create_file(folder, "template"));
   EXPECT_TRUE(std::filesystem::is_directory(folder));
 
   auto fresh = temp.path() / "fresh.css";
-  ASSERT_TRUE(write_file_atomically(fresh, "template", WhenExisting::Keep));
+  ASSERT_TRUE(create_file(fresh, "template"));
   EXPECT_EQ(read_bytes(fresh), "template");
 
   EXPECT_EQ(entries(temp.path()), (std::vector<std::string>{"custom.css", "fresh.css", "state.json"}))
@@ -125,7 +125,7 @@ TEST(WriteFileAtomically, AFailingWriteLeavesThePreviousFile) {
   rlimit small = saved;
   small.rlim_cur = 16;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  auto result = write_file_atomically(file, std::string(4096, 'x'), WhenExisting::Replace);
+  auto result = replace_file(file, std::string(4096, 'x'));
   ::setrlimit(RLIMIT_FSIZE, &saved);
 
   EXPECT_FALSE(result.has_value());
@@ -135,7 +135,7 @@ TEST(WriteFileAtomically, AFailingWriteLeavesThePreviousFile) {
 
 TEST(WriteFileAtomically, FailsWithTheSystemTextWhenTheFolderIsMissing) {
   TempFolder temp;
-  auto result = write_file_atomically(temp.path() / "no" / "state.json", "x", WhenExisting::Replace);
+  auto result = replace_file(temp.path() / "no" / "state.json", "x");
   ASSERT_FALSE(result.has_value());
   EXPECT_NE(result.error().find("No such file or directory"), std::string::npos) << result.error();
 }

@@ -15,6 +15,7 @@ fuzz_build dispatch_fuzz clang++-16 -std=c++2b -D__cpp_concepts=202002L -Wno-mac
   "$h/fuzz/dispatch_fuzz.cpp" "$h/dispatcher.cpp" "$h/command_arguments.cpp" \
   "$h/placement/dock_window.cpp" "$h/placement/window_level.cpp" \
   "$h/custom_css/custom_css.cpp" "$h/custom_css/load.cpp" "$h/custom_css/reloader.cpp" \
-  "$h/custom_css/files.cpp" "$h/shell/folder_watcher.cpp" "$h/shell/page_message.cpp" -lpthread
+  "$h/custom_css/files.cpp" "$h/shell/folder_watcher.cpp" "$h/shell/page_message.cpp" \
+  $(pkg-config --cflags --libs glib-2.0) -lpthread
 
 fuzz_run dispatch_fuzz "$h/fuzz/dispatch.dict" "$h/fuzz/corpus/dispatch" tail -12
