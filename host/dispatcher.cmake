@@ -7,6 +7,6 @@ if(TARGET lumivane_custom_css)
   target_link_libraries(lumivane_dispatcher PUBLIC lumivane_shell_api lumivane_placement lumivane_custom_css)
 
   add_executable(dispatcher_tests ${CMAKE_CURRENT_LIST_DIR}/dispatcher_test.cpp)
-  target_link_libraries(dispatcher_tests PRIVATE lumivane_dispatcher lumivane_shell_core GTest::gtest_main)
+  target_link_libraries(dispatcher_tests PRIVATE lumivane_dispatcher lumivane_shell_core lumivane_testing GTest::gtest_main)
   gtest_discover_tests(dispatcher_tests)
 endif()

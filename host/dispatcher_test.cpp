@@ -9,17 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "custom_css/fake_app.h"
 #include "placement/dock_state.h"
 #include "shell/ipc_script.h"
 #include "shell/page_message.h"
-#include "shell/testing/fake_window.h"
+#include "testing/fake_app.h"
+#include "testing/fake_window.h"
+#include "testing/temp_folder.h"
 
 namespace lumivane {
 namespace {
 
 using nlohmann::json;
-using shell::testing::FakeWindow;
+using testing::FakeWindow;
 
 struct Answer {
   bool ok;

@@ -5,10 +5,11 @@
 #include <fstream>
 #include <thread>
 
-#include "custom_css/fake_app.h"
-#include "custom_css/test_files.h"
 #include "placement/dock_state.h"
 #include "shell/shutdown.h"
+#include "testing/fake_app.h"
+#include "testing/temp_folder.h"
+#include "testing/test_files.h"
 
 namespace lumivane::custom_css {
 namespace {

@@ -6,8 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "custom_css/fake_app.h"
-#include "custom_css/test_files.h"
+#include "testing/temp_folder.h"
+#include "testing/test_files.h"
 
 namespace lumivane::files {
 namespace {

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <thread>
 
-#include "custom_css/fake_app.h"
-#include "custom_css/test_files.h"
+#include "testing/temp_folder.h"
+#include "testing/test_files.h"
 
 namespace lumivane::shell {
 namespace {

@@ -20,15 +20,16 @@
 #include <string_view>
 #include <vector>
 
-#include "custom_css/fake_app.h"
 #include "dispatcher.h"
 #include "placement/dock_state.h"
 #include "shell/page_message.h"
-#include "shell/testing/fake_window.h"
+#include "testing/fake_app.h"
+#include "testing/fake_window.h"
+#include "testing/temp_folder.h"
 
 namespace {
 
-using lumivane::shell::testing::FakeWindow;
+using lumivane::testing::FakeWindow;
 using nlohmann::json;
 
 // A fake window whose chosen operation throws.

@@ -18,7 +18,7 @@ gtest_discover_tests(main_thread_test)
 # One process per scale: GDK reads GDK_SCALE once, at gtk_init.
 pkg_check_modules(LUMIVANE_X11 REQUIRED IMPORTED_TARGET x11)
 add_executable(gtk_window_test ${CMAKE_CURRENT_LIST_DIR}/gtk_window_test.cpp)
-target_link_libraries(gtk_window_test PRIVATE lumivane_gtk_window PkgConfig::LUMIVANE_X11 GTest::gtest)
+target_link_libraries(gtk_window_test PRIVATE lumivane_gtk_window lumivane_testing PkgConfig::LUMIVANE_X11 GTest::gtest)
 add_test(NAME gtk_window_scale_1 COMMAND gtk_window_test)
 set_tests_properties(gtk_window_scale_1 PROPERTIES ENVIRONMENT "GDK_SCALE=1" TIMEOUT 120)
 add_test(NAME gtk_window_scale_2 COMMAND gtk_window_test)

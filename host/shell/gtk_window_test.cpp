@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "shell/main_thread.h"
-#include "shell/testing/private_display.h"
+#include "testing/private_display.h"
 
 namespace lumivane::shell {
 namespace {
@@ -49,7 +49,8 @@ class DisplayEnvironment : public ::testing::Environment {
   void SetUp() override {
     server_ = std::make_unique<testing::PrivateDisplay>();
     display_server = server_.get();
-    display_ready = server_->start() && gtk_init_check(nullptr, nullptr);
+    display_ready =
+        server_->start() && ::setenv("DISPLAY", server_->name().c_str(), 1) == 0 && gtk_init_check(nullptr, nullptr);
   }
   void TearDown() override { server_.reset(); }
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "config.h"
-#include "shell/testing/fake_window.h"
+#include "testing/fake_window.h"
 
 namespace lumivane::shell {
 namespace {

@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "testing/private_display.h"
 
 namespace fs = std::filesystem;
 
@@ -72,33 +74,14 @@ Outcome run_program(const std::map<std::string, std::string>& env, std::vector<s
   return outcome;
 }
 
-// A virtual display for the failures that happen once the window exists.
 class StartupTest : public ::testing::Test {
  protected:
+  // A private display for the failures that happen once the window exists.
   static void SetUpTestSuite() {
-    for (int n = 600 + static_cast<int>(getpid() % 200);; ++n) {
-      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-        continue;
-      display_ = ":" + std::to_string(n);
-      xvfb_ = fork();
-      if (xvfb_ == 0) {
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", nullptr);
-        _exit(127);
-      }
-      for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      return;
-    }
+    display_ = std::make_unique<lumivane::testing::PrivateDisplay>();
+    display_ready_ = display_->start({.screen = "1280x800x24", .window_manager = false});
   }
-  static void TearDownTestSuite() {
-    if (xvfb_ > 0) {
-      kill(xvfb_, SIGTERM);
-      waitpid(xvfb_, nullptr, 0);
-    }
-  }
+  static void TearDownTestSuite() { display_.reset(); }
 
   void SetUp() override {
     char pattern[] = "/tmp/lumivane-startup-XXXXXX";
@@ -121,12 +104,11 @@ class StartupTest : public ::testing::Test {
         {"XDG_CACHE_HOME", (dir_ / "cache").string()},
         {"XDG_RUNTIME_DIR", (dir_ / "runtime").string()},
     };
-    if (with_display) e["DISPLAY"] = display_;
+    if (with_display) e["DISPLAY"] = display_->name();
     return e;
   }
-
-  static inline std::string display_;
-  static inline pid_t xvfb_ = -1;
+  static inline std::unique_ptr<lumivane::testing::PrivateDisplay> display_;
+  static inline bool display_ready_ = false;
   fs::path dir_;
 };
 
@@ -141,6 +123,7 @@ TEST_F(StartupTest, WithoutADisplayTheApplicationCannotBeBuilt) {
 TEST_F(StartupTest, AFileWhereTheConfigurationFolderShouldBeStopsTheSetUp) {
   const fs::path folder = dir_ / "config" / "app.lumivane.desktop";
   std::ofstream(folder) << "not a folder";
+  ASSERT_TRUE(display_ready_) << "no private X display: " << display_->reason();
   Outcome o = run_program(env());
   EXPECT_EQ(o.status, 101);
   const std::string prefix = "fatal error on thread 'main': Failed to setup app: error encountered during setup hook: ";
@@ -156,6 +139,7 @@ TEST_F(StartupTest, WithNoWayToTheConfigurationFolderTheSetUpFailsWithUnknownPat
   auto e = env();
   e.erase("HOME");
   e.erase("XDG_CONFIG_HOME");
+  ASSERT_TRUE(display_ready_) << "no private X display: " << display_->reason();
   Outcome o = run_program(e);
   EXPECT_EQ(o.status, 101);
   EXPECT_EQ(o.stderr_text,

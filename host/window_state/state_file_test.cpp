@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "custom_css/test_files.h"
+#include "testing/test_files.h"
 
 namespace lumivane::window_state {
 namespace {
