@@ -14,11 +14,13 @@
 #include <optional>
 #include <system_error>
 
-#include "unique_fd.h"
+#include "shell/unique_fd.h"
 
 namespace lumivane::files {
 
 namespace {
+
+using shell::UniqueFd;
 
 bool in(unsigned char byte, unsigned char low, unsigned char high) { return byte >= low && byte <= high; }
 

@@ -1,5 +1,7 @@
 #include "shell/application.h"
 
+#include "dialogs.h"
+
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -13,7 +15,6 @@
 #include "shell/border_resize.h"
 #include "shell/clean_updates.h"
 #include "shell/creation_size.h"
-#include "shell/dialogs.h"
 #include "shell/events.h"
 #include "shell/fatal.h"
 #include "shell/gobject_ptr.h"

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace lumivane::files {
+namespace lumivane::shell {
 
 class UniqueFd {
  public:
@@ -30,4 +30,4 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-}  // namespace lumivane::files
+}  // namespace lumivane::shell

@@ -15,7 +15,7 @@
 #include <optional>
 #include <system_error>
 
-#include "custom_css/unique_fd.h"
+#include "shell/unique_fd.h"
 
 namespace lumivane::shell {
 
@@ -38,8 +38,8 @@ std::optional<ChangeKind> kind_of(std::uint32_t mask) {
 }  // namespace
 
 struct FolderWatcher::Shared {
-  files::UniqueFd inotify;
-  files::UniqueFd wake;  // an eventfd: written once to end the thread
+  UniqueFd inotify;
+  UniqueFd wake;  // an eventfd: written once to end the thread
   WatchHandler handler;
   QuietHandler on_quiet;
   std::chrono::milliseconds quiet_period{};

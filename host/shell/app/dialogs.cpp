@@ -1,4 +1,4 @@
-#include "shell/dialogs.h"
+#include "dialogs.h"
 
 #include <memory>
 
