@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "custom_css/files.h"
+#include "files/files.h"
 #include "placement/dock_state.h"
 
 namespace lumivane::custom_css {

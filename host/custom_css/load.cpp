@@ -1,5 +1,5 @@
 #include "custom_css/custom_css.h"
-#include "custom_css/files.h"
+#include "files/files.h"
 
 namespace lumivane::custom_css {
 

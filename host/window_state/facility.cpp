@@ -1,7 +1,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "custom_css/files.h"
+#include "files/files.h"
 #include "window_state/state_file.h"
 #include "window_state/window_state.h"
 

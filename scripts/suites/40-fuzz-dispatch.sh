@@ -12,11 +12,11 @@ fuzz_setup fuzz-dispatch
 h="$ROOT/host"
 fuzz_build dispatch_fuzz clang++-16 -std=c++2b -D__cpp_concepts=202002L -Wno-macro-redefined -O1 -g \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$h" -I"$h/testing/include" \
-  -I"$h/shell/api/include" -I"$h/shell/core/include" -I"$h/shell/watcher/include" \
+  -I"$h/shell/api/include" -I"$h/shell/core/include" -I"$h/shell/watcher/include" -I"$h/files/include" \
   "$h/fuzz/dispatch_fuzz.cpp" "$h/dispatcher.cpp" "$h/command_arguments.cpp" \
   "$h/placement/dock_window.cpp" "$h/placement/window_level.cpp" \
   "$h/custom_css/custom_css.cpp" "$h/custom_css/load.cpp" "$h/custom_css/reloader.cpp" \
-  "$h/custom_css/files.cpp" "$h/shell/watcher/folder_watcher.cpp" "$h/shell/core/page_message.cpp" \
+  "$h/files/files.cpp" "$h/shell/watcher/folder_watcher.cpp" "$h/shell/core/page_message.cpp" \
   $(pkg-config --cflags --libs glib-2.0) -lpthread
 
 fuzz_run dispatch_fuzz "$h/fuzz/dispatch.dict" "$h/fuzz/corpus/dispatch" tail -12

@@ -1,4 +1,4 @@
-#include "custom_css/files.h"
+#include "files/files.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

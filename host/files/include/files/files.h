@@ -1,6 +1,7 @@
 #pragma once
 // File operations shared by the stylesheet and the window-state file:
-// strict UTF-8 text reading and atomic replacement of a file.
+// strict UTF-8 text reading, and writing a file so that no reader ever sees
+// it half written.
 #include <filesystem>
 #include <string>
 #include <string_view>
