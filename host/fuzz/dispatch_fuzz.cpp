@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dispatcher.h"
+#include "dispatcher/dispatcher.h"
 #include "placement/dock_state.h"
 #include "shell/page_message.h"
 #include "testing/fake_app.h"

@@ -12,8 +12,8 @@ fuzz_setup fuzz-dispatch
 h="$ROOT/host"
 fuzz_build dispatch_fuzz clang++-16 -std=c++2b -D__cpp_concepts=202002L -Wno-macro-redefined -O1 -g \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$h" -I"$h/testing/include" \
-  -I"$h/shell/api/include" -I"$h/shell/core/include" -I"$h/shell/watcher/include" -I"$h/files/include" -I"$h/placement/include" -I"$h/custom_css/include" \
-  "$h/fuzz/dispatch_fuzz.cpp" "$h/dispatcher.cpp" "$h/command_arguments.cpp" \
+  -I"$h/shell/api/include" -I"$h/shell/core/include" -I"$h/shell/watcher/include" -I"$h/files/include" -I"$h/placement/include" -I"$h/custom_css/include" -I"$h/dispatcher/include" \
+  "$h/fuzz/dispatch_fuzz.cpp" "$h/dispatcher/dispatcher.cpp" "$h/dispatcher/command_arguments.cpp" \
   "$h/placement/dock_window.cpp" "$h/placement/window_level.cpp" \
   "$h/custom_css/custom_css.cpp" "$h/custom_css/load.cpp" "$h/custom_css/reloader.cpp" \
   "$h/files/files.cpp" "$h/shell/watcher/folder_watcher.cpp" "$h/shell/core/page_message.cpp" \

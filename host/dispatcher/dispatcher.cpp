@@ -1,7 +1,7 @@
 // Each call is matched by name, its arguments are built in a fixed order
 // (the first that cannot be built answers the call), the body runs, and the
 // page is answered exactly once before the handler returns.
-#include "dispatcher.h"
+#include "dispatcher/dispatcher.h"
 
 #include <exception>
 #include <memory>
