@@ -10,9 +10,12 @@ fuzz_setup fuzz-dispatch
 # The standard library's std::expected needs the concepts support of clang 16,
 # which that version has but does not yet announce.
 h="$ROOT/host"
+includes=()
+for module in testing shell/api shell/core shell/watcher files placement custom_css dispatcher; do
+  includes+=(-I"$h/$module/include")
+done
 fuzz_build dispatch_fuzz clang++-16 -std=c++2b -D__cpp_concepts=202002L -Wno-macro-redefined -O1 -g \
-  -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$h" -I"$h/testing/include" \
-  -I"$h/shell/api/include" -I"$h/shell/core/include" -I"$h/shell/watcher/include" -I"$h/files/include" -I"$h/placement/include" -I"$h/custom_css/include" -I"$h/dispatcher/include" \
+  -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined "${includes[@]}" \
   "$h/fuzz/dispatch_fuzz.cpp" "$h/dispatcher/dispatcher.cpp" "$h/dispatcher/command_arguments.cpp" \
   "$h/placement/dock_window.cpp" "$h/placement/window_level.cpp" \
   "$h/custom_css/custom_css.cpp" "$h/custom_css/load.cpp" "$h/custom_css/reloader.cpp" \

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config.h"
+#include "config/config.h"
 #include "testing/fake_window.h"
 
 namespace lumivane::shell {

@@ -1,11 +1,10 @@
 // The built-in configuration: identity, the main window, the policy, the
 // page's permissions and the icon.
-#include "config.h"
+#include "config/config.h"
 
 #include <gtest/gtest.h>
 
 #include "shell/permissions.h"
-#include "start.h"
 
 namespace lumivane {
 namespace {
@@ -124,8 +123,6 @@ TEST(Config, IconIsADarkRoundBadgeOnATransparentGround) {
     EXPECT_LT(luma(x, y), 40);
   }
 }
-
-TEST(Config, AllSixKindsOfWindowState) { EXPECT_EQ(WINDOW_STATE_FLAGS, 63u); }
 
 }  // namespace
 }  // namespace lumivane

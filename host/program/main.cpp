@@ -1,8 +1,8 @@
 // The program: builds the application on the shell and runs it.
-#include "config.h"
+#include "assets/page_assets.h"
+#include "config/config.h"
 #include "custom_css/custom_css.h"
 #include "dispatcher/dispatcher.h"
-#include "page_assets.h"
 #include "shell/application.h"
 #include "shell/fatal.h"
 #include "start.h"

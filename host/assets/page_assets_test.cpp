@@ -1,6 +1,6 @@
 // The embedded page as the build stored it.
-#include "page_assets.h"
-#include "script_hash.h"
+#include "assets/page_assets.h"
+#include "assets/script_hash.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
