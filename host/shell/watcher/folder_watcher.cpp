@@ -114,7 +114,7 @@ void FolderWatcher::Shared::run() {
       return;
     }
     if (ready == 0) {
-      if (Clock::now() < *quiet_at) continue;
+      if (!quiet_at || Clock::now() < *quiet_at) continue;
       quiet_at.reset();
       if (!stopped.load()) on_quiet();
       continue;
