@@ -1,7 +1,5 @@
 #include "shell/application.h"
 
-#include "dialogs.h"
-
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -11,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "dialogs.h"
 #include "shell/asset_request.h"
 #include "shell/border_resize.h"
 #include "shell/clean_updates.h"
