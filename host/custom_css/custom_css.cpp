@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "custom_css/files.h"
+#include "files/files.h"
 #include "placement/dock_state.h"
 
 namespace lumivane::custom_css {
@@ -28,7 +28,7 @@ shell::Status setup_app(const shell::AppHandlePtr& app) {
 
   // Anything already at the path (any file, a folder) stays as it is.
   if (!std::filesystem::exists(std::filesystem::symlink_status(*path, error))) {
-    auto written = files::write_file_atomically(*path, DEFAULT_CUSTOM_CSS, files::WhenExisting::Keep);
+    auto written = files::create_file(*path, DEFAULT_CUSTOM_CSS);
     if (!written) return written;
   }
 

@@ -5,9 +5,11 @@
 #include <fstream>
 #include <thread>
 
-#include "custom_css/fake_app.h"
-#include "custom_css/test_files.h"
 #include "placement/dock_state.h"
+#include "shell/shutdown.h"
+#include "testing/fake_app.h"
+#include "testing/temp_folder.h"
+#include "testing/test_files.h"
 
 namespace lumivane::custom_css {
 namespace {
@@ -89,6 +91,14 @@ TEST(SetupApp, CreatesTheFoldersAndTheTemplateAndRegistersBothStates) {
                dock->memory.compact_bar_width);
   for (auto& entry : std::filesystem::directory_iterator(s.folder))
     EXPECT_EQ(entry.path().filename(), "custom.css") << "no temporary file is left behind";
+}
+
+TEST(SetupApp, TheWatcherDoesNotKeepTheApplication) {
+  Started s;
+  ASSERT_TRUE(setup_app(s.app));
+  std::weak_ptr<FakeApp> released = s.app;
+  s.app.reset();
+  EXPECT_TRUE(released.expired()) << "the application and its watcher hold each other";
 }
 
 TEST(SetupApp, NeverTouchesWhatAlreadyStandsAtThePath) {
@@ -251,6 +261,41 @@ TEST(ChangeWatcher, AThousandSavesInTenSecondsEndOnTheFinalText) {
   EXPECT_EQ(payloads(*s.app).back(), text);
 }
 
+// Where the program's events go once sent: the main loop's queue, which the
+// process's static objects take with them at exit. Only the watcher thread
+// writes to it.
+using EventQueue = std::vector<std::string>;
+
+class QueuedApp : public FakeApp {
+ public:
+  QueuedApp(std::filesystem::path folder, EventQueue* queue) : FakeApp(std::move(folder)), queue_(queue) {}
+  shell::Status emit_event(std::string_view name, const nlohmann::json&) override {
+    queue_->emplace_back(name);
+    return {};
+  }
+
+ private:
+  EventQueue* queue_;
+};
+
+TEST(EndApplication, StopsTheWatcherBeforeTheProcessEnds) {
+  TempFolder temp;
+  const auto css = temp.path() / IDENTIFIER / "custom.css";
+  auto queue = std::make_unique<EventQueue>();
+  auto app = std::make_shared<QueuedApp>(css.parent_path(), queue.get());
+  ASSERT_TRUE(setup_app(app));
+
+  shell::end_application(*app, {}, {});
+  // As at exit: the queue goes, and a save follows while the process ends.
+  queue.reset();
+  write_bytes(css, "a {}");
+  std::this_thread::sleep_for(10 * CUSTOM_CSS_SETTLE_TIME);
+
+  std::weak_ptr<QueuedApp> released = app;
+  app.reset();
+  EXPECT_TRUE(released.expired()) << "the watcher's handler keeps the application";
+}
+
 TEST(LoadCustomCss, ReturnsPathAndTextOrEmptyContent) {
   TempFolder temp;
   FakeApp app(temp.path());
@@ -303,8 +348,8 @@ TEST(SerializeCustomCssResult, WritesCompactJsonWithPathThenContent) {
   for (const auto& c : cases) {
     auto json = serialize_custom_css_result(c.result);
     ASSERT_TRUE(json);
-    EXPECT_EQ(*json, c.json);
-    auto decoded = nlohmann::json::parse(*json);
+    EXPECT_EQ(json->dump(), c.json);
+    auto decoded = nlohmann::json::parse(json->dump());
     EXPECT_EQ(decoded["content"], c.result.content);
     EXPECT_EQ(decoded["path"], c.result.path);
   }

@@ -1,5 +1,5 @@
 #include "custom_css/custom_css.h"
-#include "custom_css/files.h"
+#include "files/files.h"
 
 namespace lumivane::custom_css {
 
@@ -10,18 +10,8 @@ shell::Result<CustomCssResult> load_custom_css(shell::AppHandle& app) {
   return CustomCssResult{files::to_valid_utf8(path->native()), text ? std::move(*text) : std::string()};
 }
 
-shell::Result<std::string> serialize_custom_css_result(CustomCssResult result) {
-  // Built by hand so that the member order is fixed; dump() gives the
-  // standard escaping and leaves non-ASCII text as UTF-8.
-  constexpr auto replace = nlohmann::json::error_handler_t::replace;
-  std::string out;
-  out.reserve(128);
-  out += "{\"path\":";
-  out += nlohmann::json(std::move(result.path)).dump(-1, ' ', false, replace);
-  out += ",\"content\":";
-  out += nlohmann::json(std::move(result.content)).dump(-1, ' ', false, replace);
-  out += '}';
-  return out;
+shell::Result<nlohmann::ordered_json> serialize_custom_css_result(CustomCssResult result) {
+  return nlohmann::ordered_json{{"path", std::move(result.path)}, {"content", std::move(result.content)}};
 }
 
 }  // namespace lumivane::custom_css

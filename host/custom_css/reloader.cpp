@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "custom_css/custom_css.h"
-#include "custom_css/files.h"
+#include "files/files.h"
 
 namespace lumivane::custom_css {
 
@@ -23,10 +23,12 @@ void handle_custom_css_event(CustomCssReloader& reloader, const shell::WatchRepo
 void settle_custom_css(CustomCssReloader& reloader) {
   if (!reloader.changed) return;
   reloader.changed = false;
+  auto app = reloader.app_handle.lock();
+  if (!app) return;
   auto text = files::read_text_file(reloader.css_path);
   if (!text) return;
   // A failed send has nowhere to go: the page keeps its last text.
-  (void)reloader.app_handle->emit_event(CUSTOM_CSS_CHANGED_EVENT, nlohmann::json(*text));
+  (void)app->emit_event(CUSTOM_CSS_CHANGED_EVENT, nlohmann::json(*text));
 }
 
 shell::Result<std::unique_ptr<shell::FolderWatcher>> watch_custom_css(const shell::AppHandlePtr& app,

@@ -5,14 +5,14 @@
 //
 // Input: the first line sets up the window as JSON (see read_setup; any
 // other text gives the defaults); every further line is one call,
-// "name<TAB>arguments", the arguments as JSON text, or "raw:" and bytes for
-// a raw payload. Text that the page's channel would not take is sent as a raw
-// payload as well.
+// "name<TAB>arguments", the arguments as JSON text. Text that the page's
+// channel would not take never reaches the dispatcher and is skipped.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -20,15 +20,16 @@
 #include <string_view>
 #include <vector>
 
-#include "custom_css/fake_app.h"
-#include "dispatcher.h"
+#include "dispatcher/dispatcher.h"
 #include "placement/dock_state.h"
 #include "shell/page_message.h"
-#include "shell/testing/fake_window.h"
+#include "testing/fake_app.h"
+#include "testing/fake_window.h"
+#include "testing/temp_folder.h"
 
 namespace {
 
-using lumivane::shell::testing::FakeWindow;
+using lumivane::testing::FakeWindow;
 using nlohmann::json;
 
 // A fake window whose chosen operation throws.
@@ -114,9 +115,7 @@ Setup read_setup(std::string_view line, FuzzWindow& window) {
 
 struct Answer {
   bool ok;
-  json value;
-  bool text = false;
-  std::string json_text;
+  nlohmann::ordered_json value;
 };
 
 void check(bool condition) {
@@ -140,31 +139,19 @@ void one_call(std::string_view line, FuzzWindow& window, const Setup& setup,
   std::string_view rest = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
 
   // The arguments are read as the page's channel reads them.
-  std::variant<json, lumivane::shell::RawPayload> arguments;
-  lumivane::shell::WideIntegers wide_integers;
   auto message = lumivane::shell::parse_page_message("{\"cmd\":\"\",\"args\":" + std::string(rest) + "}");
-  if (rest.starts_with("raw:") || !message) {
-    if (rest.starts_with("raw:")) rest.remove_prefix(4);
-    arguments = lumivane::shell::RawPayload(rest.begin(), rest.end());
-  } else {
-    arguments = std::move(message->arguments);
-    wide_integers = std::move(message->wide_integers);
-  }
+  if (!message) return;
 
   std::vector<Answer> answers;
-  lumivane::shell::Responder responder(
-      [&](bool ok, json value) {
-        answers.push_back({ok, std::move(value)});
-      },
-      [&](std::string text) {
-        answers.push_back({true, nullptr, true, std::move(text)});
-      });
+  lumivane::shell::Responder responder([&](bool ok, nlohmann::ordered_json value) {
+    answers.push_back({ok, std::move(value)});
+  });
   lumivane::shell::CommandCall call{name,
-                                    std::move(arguments),
+                                    std::move(message->arguments),
                                     setup.with_window ? &window : nullptr,
                                     setup.with_app ? app : nullptr,
                                     std::move(responder),
-                                    std::move(wide_integers)};
+                                    std::move(message->wide_integers)};
   bool taken = lumivane::dispatch_command(call);
 
   bool known = name == "dock_window" || name == "set_always_on_top" || name == "load_custom_css";
@@ -175,15 +162,17 @@ void one_call(std::string_view line, FuzzWindow& window, const Setup& setup,
   check(taken && answers.size() == 1 && call.responder.answered());
   const Answer& a = answers[0];
   if (!a.ok) {
-    check(a.value.is_string() && !a.text);
+    check(a.value.is_string());
     return;
   }
   if (name == "load_custom_css") {
-    check(a.text && a.json_text.starts_with("{\"path\":"));
-    json object = json::parse(a.json_text, nullptr, false);
-    check(object.is_object() && object.size() == 2 && object["path"].is_string() && object["content"].is_string());
+    // path first, content second
+    const auto& object = a.value;
+    check(object.is_object() && object.size() == 2);
+    check(object.begin().key() == "path" && object.begin().value().is_string());
+    check(std::next(object.begin()).key() == "content" && std::next(object.begin()).value().is_string());
   } else {
-    check(!a.text && a.value.is_null());
+    check(a.value.is_null());
   }
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "placement/placement.h"
-#include "shell/testing/fake_window.h"
+#include "testing/fake_window.h"
 
 namespace lumivane::placement {
 namespace {
@@ -19,7 +19,7 @@ namespace {
 using shell::MonitorInfo;
 using shell::PhysicalPosition;
 using shell::PhysicalSize;
-using shell::testing::FakeWindow;
+using testing::FakeWindow;
 using Log = std::vector<std::string>;
 
 constexpr std::int32_t I32_MIN = std::numeric_limits<std::int32_t>::min();

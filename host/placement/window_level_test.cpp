@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "placement/placement.h"
-#include "shell/testing/fake_window.h"
+#include "testing/fake_window.h"
 
 namespace lumivane::placement {
 namespace {
 
-using shell::testing::FakeWindow;
+using testing::FakeWindow;
 
 TEST(WindowLevel, SetsOnlyTheTopmostStateAndRepeatsHarmlessly) {
   FakeWindow window;

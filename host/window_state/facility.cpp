@@ -1,7 +1,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "custom_css/files.h"
+#include "files/files.h"
 #include "window_state/state_file.h"
 #include "window_state/window_state.h"
 
@@ -104,9 +104,8 @@ class WindowStateFacility : public shell::Facility {
     std::filesystem::create_directories(path->parent_path(), error);
     if (error) return;
     files::remove_stale_temporaries(*path);
-    // Written next to the old file and then renamed over it: a failure at
-    // any point leaves the previous file whole.
-    (void)files::write_file_atomically(*path, write_state_file(table_), files::WhenExisting::Replace);
+    // A failure at any point leaves the previous file whole.
+    (void)files::replace_file(*path, write_state_file(table_));
   }
 
  private:

@@ -4,9 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "custom_css/fake_app.h"
-#include "custom_css/test_files.h"
-#include "shell/testing/fake_window.h"
+#include "testing/fake_app.h"
+#include "testing/fake_window.h"
+#include "testing/temp_folder.h"
+#include "testing/test_files.h"
 #include "window_state/state_file.h"
 #include "window_state/window_state.h"
 
@@ -14,7 +15,7 @@ namespace lumivane::window_state {
 namespace {
 
 using shell::WindowEvent;
-using shell::testing::FakeWindow;
+using testing::FakeWindow;
 using Log = std::vector<std::string>;
 using testing::read_bytes;
 using testing::write_bytes;

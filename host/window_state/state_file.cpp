@@ -114,10 +114,6 @@ class Reader : public nlohmann::json_sax<nlohmann::json> {
   std::uint32_t seen_ = 0;
 };
 
-std::string json_string(std::string_view text) {
-  return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 }  // namespace
 
 std::optional<StateTable> parse_state_file(std::string_view text) {
@@ -132,27 +128,14 @@ std::optional<StateTable> parse_state_file(std::string_view text) {
 }
 
 std::string write_state_file(const StateTable& table) {
-  if (table.empty()) return "{}";
-  std::string out = "{";
-  bool first_label = true;
+  nlohmann::ordered_json file = nlohmann::ordered_json::object();
   for (const auto& [label, r] : table) {
-    out += first_label ? "\n  " : ",\n  ";
-    first_label = false;
-    out += json_string(label) + ": {";
-    auto number = [](auto v) { return std::to_string(v); };
-    auto flag = [](bool v) { return std::string(v ? "true" : "false"); };
-    const std::string values[MEMBER_COUNT] = {number(r.width),   number(r.height),  number(r.x),       number(r.y),
-                                              number(r.prev_x),  number(r.prev_y),  flag(r.maximized), flag(r.visible),
-                                              flag(r.decorated), flag(r.fullscreen)};
-    for (std::size_t i = 0; i < MEMBER_COUNT; ++i) {
-      out += i == 0 ? "\n    \"" : ",\n    \"";
-      out += MEMBER_NAMES[i];
-      out += "\": " + values[i];
-    }
-    out += "\n  }";
+    const nlohmann::ordered_json values[MEMBER_COUNT] = {r.width,  r.height,    r.x,       r.y,         r.prev_x,
+                                                         r.prev_y, r.maximized, r.visible, r.decorated, r.fullscreen};
+    nlohmann::ordered_json& record = file[label];
+    for (std::size_t i = 0; i < MEMBER_COUNT; ++i) record[std::string(MEMBER_NAMES[i])] = values[i];
   }
-  out += "\n}";
-  return out;
+  return file.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace lumivane::window_state

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "custom_css/test_files.h"
+#include "testing/test_files.h"
 
 namespace lumivane::window_state {
 namespace {
@@ -139,6 +139,25 @@ TEST(WriteStateFile, WritesTheExactLayout) {
             "  }\n"
             "}");
   EXPECT_NE(two.back(), '\n');
+}
+
+TEST(WriteStateFile, WritesLabelsInTableOrderWithStandardEscaping) {
+  struct Case {
+    std::string label;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"", R"("")"},
+      {"caf\xC3\xA9 \xF0\x9F\x8E\xA8", "\"caf\xC3\xA9 \xF0\x9F\x8E\xA8\""},
+      {"tab\there\n\x01\x1f", R"("tab\there\n\u0001\u001f")"},
+      {"bad \xFF byte", "\"bad \xEF\xBF\xBD byte\""},
+  };
+  for (const auto& c : cases) {
+    const std::string file = write_state_file({{c.label, DEFAULT_WINDOW_STATE}});
+    EXPECT_TRUE(file.starts_with("{\n  " + c.written + ": {\n    \"width\": 0,")) << file;
+  }
+  const std::string file = write_state_file({{"b", DEFAULT_WINDOW_STATE}, {"a", DEFAULT_WINDOW_STATE}});
+  EXPECT_LT(file.find("\"a\""), file.find("\"b\""));
 }
 
 TEST(WriteStateFile, ReadsBackToTheSameRecords) {

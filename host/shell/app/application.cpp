@@ -1,0 +1,477 @@
+#include "shell/application.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "dialogs.h"
+#include "shell/asset_request.h"
+#include "shell/border_resize.h"
+#include "shell/clean_updates.h"
+#include "shell/creation_size.h"
+#include "shell/events.h"
+#include "shell/fatal.h"
+#include "shell/gobject_ptr.h"
+#include "shell/gtk_window.h"
+#include "shell/ipc_script.h"
+#include "shell/main_thread.h"
+#include "shell/page_message.h"
+#include "shell/paths.h"
+#include "shell/router.h"
+#include "shell/shutdown.h"
+
+namespace lumivane::shell {
+
+namespace {
+
+constexpr const char* APP_SCHEME = "lumivane";
+// Pages of this origin are the program's own; no other gets the channel.
+constexpr std::string_view APP_ORIGIN_PREFIX = "lumivane://localhost/";
+constexpr std::string_view APP_URL_PATTERN = "lumivane://localhost/*";
+
+bool is_own_page(std::string_view uri) { return uri.starts_with(APP_ORIGIN_PREFIX); }
+
+struct ScriptReply {
+  WebKitScriptMessageReply* reply;
+  GObjectPtr<JSCContext> context;
+  ScriptReply(WebKitScriptMessageReply* r, JSCContext* c)
+      : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
+  ~ScriptReply() { webkit_script_message_reply_unref(reply); }
+  ScriptReply(const ScriptReply&) = delete;
+  ScriptReply& operator=(const ScriptReply&) = delete;
+
+  void answer(bool ok, const nlohmann::ordered_json& value) { send(reply_text(ok, value)); }
+  // As text, which the interface script parses: an object handed back as a
+  // value reaches the page with its members in no fixed order.
+  void send(const std::string& text) {
+    GObjectPtr<JSCValue> js(jsc_value_new_string(context.get(), text.c_str()));
+    webkit_script_message_reply_return_value(reply, js.get());
+  }
+};
+
+}  // namespace
+
+// One window made from its definition, with its web view.
+struct ShellWindow {
+  WindowDefinition definition;
+  GtkWidget* widget = nullptr;    // the GtkWindow; GTK owns it until destroyed
+  WebKitWebView* view = nullptr;  // owned by the window
+  EventRegistry::PageId page = 0;
+  std::string channel_key;         // known only to the interface script of the top frame
+  std::unique_ptr<Window> window;  // operations in physical pixels
+  std::unique_ptr<BorderResize> border;
+  std::optional<PhysicalPosition> last_position;
+  std::optional<PhysicalSize> last_size;
+  class ShellApp* app = nullptr;
+};
+
+class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp> {
+ public:
+  ShellApp(AppBuilder builder, AppContext context, LaunchOptions options)
+      : context_(std::move(context)),
+        options_(options),
+        facilities_(std::move(builder.facilities_)),
+        setup_(std::move(builder.setup_)),
+        handler_(std::move(builder.handler_)) {}
+
+  // AppHandle
+  StateRegistry& state() override { return state_; }
+  Result<std::filesystem::path> config_folder() override { return shell::config_folder(context_.identifier); }
+  Status emit_event(std::string_view name, const nlohmann::json& payload) override {
+    if (!is_valid_event_name(name)) return fail("invalid event name: " + std::string(name));
+    if (!post_to_main([self = shared_from_this(), name = std::string(name), payload] { self->deliver(name, payload); }))
+      return fail(EVENT_LOOP_GONE);
+    return {};
+  }
+
+  Status build() {
+    repair_partial_updates({webkit_get_major_version(), webkit_get_minor_version()});
+    GObjectPtr<WebKitWebsiteDataManager> data;
+    if (auto folder = data_folder(context_.identifier)) {
+      auto base = folder->string();
+      auto cache = (*folder / "cache").string();
+      data.reset(webkit_website_data_manager_new("base-data-directory", base.c_str(), "base-cache-directory",
+                                                 cache.c_str(), nullptr));
+    } else {
+      data.reset(webkit_website_data_manager_new_ephemeral());
+    }
+    web_context_.reset(webkit_web_context_new_with_website_data_manager(data.get()));
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_.get());
+    // Module scripts with crossorigin, lazily imported chunks and local
+    // storage need a secure, CORS-enabled scheme.
+    webkit_security_manager_register_uri_scheme_as_secure(security, APP_SCHEME);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, APP_SCHEME);
+    webkit_web_context_register_uri_scheme(web_context_.get(), APP_SCHEME, &ShellApp::on_scheme_request, this, nullptr);
+    if (options_.automation) {
+      webkit_web_context_set_automation_allowed(web_context_.get(), TRUE);
+      g_signal_connect(web_context_.get(), "automation-started", G_CALLBACK(&ShellApp::on_automation_started), this);
+    }
+    for (auto& facility : facilities_) facility->on_build(*this);
+    return {};
+  }
+
+  // Returns the exit code once the loop has ended and every thread of the
+  // program has stopped.
+  int run() {
+    MainThreadScope main_thread;
+    for (const auto& definition : context_.windows) {
+      if (!definition.create_at_startup) continue;
+      auto created = create_window(definition);
+      if (!created) stop_with_fatal_error("Failed to setup app: " + created.error());
+      ShellWindow& w = **created;
+      const double scale = creation_scale(*w.window);
+      (void)w.window->set_size(to_physical(definition.size, scale));
+      // Saved state is applied before the window is first shown.
+      for (auto& facility : facilities_) facility->on_window_created(*w.window);
+      PhysicalSize minimum = to_physical(definition.min_size, scale);
+      if (auto restored = w.window->inner_size()) minimum = creation_min_size(minimum, *restored);
+      (void)w.window->set_min_size(minimum);
+      show_window(w);
+    }
+    context_.assets.setup();
+    if (auto status = setup_(shared_from_this()); !status)
+      stop_with_fatal_error("Failed to setup app: error encountered during setup hook: " + status.error());
+
+    if (!windows_.empty()) gtk_main();
+
+    std::vector<Window*> remaining;
+    for (auto& w : windows_)
+      if (w->window) remaining.push_back(w->window.get());
+    end_application(*this, facilities_, remaining);
+    return 0;
+  }
+
+ private:
+  Result<ShellWindow*> create_window(const WindowDefinition& definition) {
+    if (definition.label.empty()) return fail("a window needs a label");
+    auto channel_key = new_channel_key();
+    if (!channel_key) return fail(channel_key.error());
+    auto holder = std::make_unique<ShellWindow>();
+    ShellWindow& w = *holder;
+    w.definition = definition;
+    w.channel_key = std::move(*channel_key);
+    w.page = next_page_++;
+    w.app = this;
+
+    GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    w.widget = widget;
+    GtkWindow* window = GTK_WINDOW(widget);
+    gtk_window_set_title(window, definition.title.c_str());
+    // Its size and minimum are set by run, in physical pixels.
+    gtk_window_set_resizable(window, definition.resizable);
+    gtk_window_set_decorated(window, definition.decorations);
+    gtk_window_set_keep_above(window, definition.always_on_top);
+    gtk_window_set_skip_taskbar_hint(window, definition.skip_taskbar);
+    gtk_window_set_accept_focus(window, TRUE);
+    gtk_window_set_focus_on_map(window, definition.focus);
+    set_icon(window);
+    if (definition.transparent) {
+      GdkScreen* screen = gtk_widget_get_screen(widget);
+      if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(widget, visual);
+      gtk_widget_set_app_paintable(widget, TRUE);
+    }
+
+    w.view = create_web_view(w);
+    install_dialogs(w.view, window);
+    gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(w.view));
+
+    g_signal_connect(widget, "configure-event", G_CALLBACK(&ShellApp::on_configure), &w);
+    g_signal_connect(widget, "delete-event", G_CALLBACK(&ShellApp::on_delete), &w);
+    g_signal_connect(widget, "destroy", G_CALLBACK(&ShellApp::on_destroy), &w);
+
+    w.window = std::make_unique<GtkHostWindow>(window, definition.label);
+    // The window manager draws no frame, so the window brings its own border.
+    w.border = std::make_unique<BorderResize>(window);
+
+    gtk_widget_show(GTK_WIDGET(w.view));
+    if (definition.maximized) gtk_window_maximize(window);
+    if (definition.fullscreen) gtk_window_fullscreen(window);
+    std::string url = std::string(APP_ORIGIN_PREFIX) + definition.url;
+    webkit_web_view_load_uri(w.view, url.c_str());
+
+    windows_.push_back(std::move(holder));
+    return &w;
+  }
+
+  // The definition's logical sizes are scaled for the monitor the window
+  // opens on; the system places it, on the primary one.
+  static double creation_scale(Window& window) {
+    auto primary = window.primary_monitor();
+    return primary && *primary ? (*primary)->scale_factor : 1.0;
+  }
+
+  static void show_window(ShellWindow& w) {
+    if (!w.definition.visible) return;
+    gtk_widget_show(w.widget);
+    if (w.definition.focus) gtk_window_present(GTK_WINDOW(w.widget));
+  }
+
+  void set_icon(GtkWindow* window) {
+    const Icon& icon = context_.icon;
+    if (icon.rgba.size() != std::size_t{icon.width} * icon.height * 4 || icon.width == 0) return;
+    GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                          static_cast<int>(icon.width), static_cast<int>(icon.height),
+                                                          static_cast<int>(icon.width * 4), nullptr, nullptr));
+    gtk_window_set_icon(window, pixbuf.get());  // the window keeps its own copy of the pixels
+  }
+
+  WebKitWebView* create_web_view(ShellWindow& w) {
+    GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+    std::string script = ipc_script(w.definition.label, w.channel_key);
+    const char* allow[] = {APP_URL_PATTERN.data(), nullptr};
+    WebKitUserScript* user_script = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+    webkit_user_content_manager_add_script(content.get(), user_script);
+    webkit_user_script_unref(user_script);
+    std::string signal = "script-message-with-reply-received::" + std::string(IPC_HANDLER_NAME);
+    g_signal_connect(content.get(), signal.c_str(), G_CALLBACK(&ShellApp::on_script_message), &w);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), IPC_HANDLER_NAME.data(),
+                                                                           nullptr);
+
+    GObjectPtr<WebKitSettings> settings(webkit_settings_new());
+    webkit_settings_set_enable_javascript(settings.get(), TRUE);
+    webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+    // The HUD repaints a small area every frame while the clock runs; without
+    // a GPU the compositor costs many times the page's own work.
+    webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
+                                              "user-content-manager", content.get(), "settings", settings.get(),
+                                              "is-controlled-by-automation", options_.automation, nullptr));
+    GdkRGBA clear{0, 0, 0, 0};
+    if (w.definition.transparent) webkit_web_view_set_background_color(view, &clear);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(&ShellApp::on_decide_policy), &w);
+    g_signal_connect(view, "create", G_CALLBACK(&ShellApp::on_create), &w);
+    g_signal_connect(view, "load-changed", G_CALLBACK(&ShellApp::on_load_changed), &w);
+    return view;
+  }
+
+  void deliver(const std::string& name, const nlohmann::json& payload) {
+    for (const auto& target : events_.targets(name)) {
+      auto it = std::ranges::find(windows_, target.page, [](const auto& w) { return w->page; });
+      if (it == windows_.end()) continue;
+      std::string script = callback_script(target.handler, payload);
+      webkit_web_view_evaluate_javascript((*it)->view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+
+  ShellWindow* find_window(WebKitWebView* view) {
+    auto it = std::ranges::find(windows_, view, [](const auto& w) { return w->view; });
+    return it == windows_.end() ? nullptr : it->get();
+  }
+
+  // Signal handlers.
+
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+    auto* self = static_cast<ShellApp*>(data);
+    AssetAnswer answer = answer_asset_request(self->context_, webkit_uri_scheme_request_get_uri(request));
+    GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
+    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+    GObjectPtr<WebKitURISchemeResponse> response(
+        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes))));
+    g_bytes_unref(bytes);
+    webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
+    webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", answer.content_type.c_str());
+    soup_message_headers_append(headers, "Content-Security-Policy", answer.policy.c_str());
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
+  }
+
+  static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                    gpointer data) {
+    auto* w = static_cast<ShellWindow*>(data);
+    auto answer = std::make_shared<ScriptReply>(reply, jsc_value_get_context(value));
+    Responder responder([answer](bool ok, nlohmann::ordered_json result) {
+      if (on_main_thread())
+        answer->answer(ok, result);
+      else
+        post_to_main([answer, ok, result = std::move(result)] { answer->answer(ok, result); });
+    });
+
+    GCharPtr text(jsc_value_to_json(value, 0));
+    auto message = text ? parse_page_message(text.get())
+                        : Result<PageMessage>(fail("malformed command call: the message cannot be written as JSON"));
+    if (!message) {
+      responder.reject(message.error());
+      return TRUE;
+    }
+    // Subframes have a channel of their own, but not the key.
+    const char* uri = webkit_web_view_get_uri(w->view);
+    const bool own_page = uri && is_own_page(uri) && message->key == w->channel_key;
+    PageCall call{std::move(message->command),
+                  std::move(message->arguments),
+                  {w->definition.label, own_page},
+                  w->page,
+                  w->window.get(),
+                  std::move(responder),
+                  std::move(message->wide_integers)};
+    Router router{w->app->context_, w->app->events_, w->app->shared_from_this(), w->app->handler_};
+    router.route(std::move(call));
+    return TRUE;
+  }
+
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer) {
+    switch (type) {
+      case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+        auto* action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        std::string_view target = uri ? uri : "";
+        // The page never leaves the application origin.
+        if (is_own_page(target) || target == "about:blank")
+          webkit_policy_decision_use(decision);
+        else
+          webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+      case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        // Nothing is downloaded.
+        if (!webkit_response_policy_decision_is_mime_type_supported(response)) {
+          webkit_policy_decision_ignore(decision);
+          return TRUE;
+        }
+        return FALSE;
+      }
+      default:
+        return FALSE;
+    }
+  }
+
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    auto* w = static_cast<ShellWindow*>(data);
+    // A new document starts without subscriptions.
+    if (event == WEBKIT_LOAD_COMMITTED) w->app->events_.forget_page(w->page);
+  }
+
+  static gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
+    auto* w = static_cast<ShellWindow*>(data);
+    if (!w->window) return FALSE;
+    const int scale = gtk_widget_get_scale_factor(widget);
+    GdkRectangle frame{};
+    if (GdkWindow* gdk = gtk_widget_get_window(widget)) gdk_window_get_frame_extents(gdk, &frame);
+    PhysicalPosition position{frame.x * scale, frame.y * scale};
+    int width = 0, height = 0;
+    gtk_window_get_size(GTK_WINDOW(widget), &width, &height);
+    PhysicalSize size{static_cast<std::uint32_t>(std::max(width, 0) * scale),
+                      static_cast<std::uint32_t>(std::max(height, 0) * scale)};
+    if (w->last_position != position) {
+      w->last_position = position;
+      WindowEvent event{WindowEvent::Kind::Moved, position, {}};
+      for (auto& facility : w->app->facilities_) facility->on_window_event(*w->window, event);
+    }
+    if (w->last_size != size) {
+      w->last_size = size;
+      WindowEvent event{WindowEvent::Kind::Resized, {}, size};
+      for (auto& facility : w->app->facilities_) facility->on_window_event(*w->window, event);
+    }
+    return FALSE;
+  }
+
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* w = static_cast<ShellWindow*>(data);
+    if (w->window) {
+      WindowEvent event{WindowEvent::Kind::CloseRequested, {}, {}};
+      for (auto& facility : w->app->facilities_) facility->on_window_event(*w->window, event);
+    }
+    return FALSE;  // nothing keeps the window open
+  }
+
+  static void on_destroy(GtkWidget*, gpointer data) {
+    auto* w = static_cast<ShellWindow*>(data);
+    ShellApp* app = w->app;
+    // Nothing may reach the window's record once it is gone.
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(w->view), w);
+    g_signal_handlers_disconnect_by_data(w->view, w);
+    app->events_.forget_page(w->page);
+    std::erase_if(app->windows_, [w](const auto& held) { return held.get() == w; });
+    if (app->windows_.empty()) gtk_main_quit();
+  }
+
+  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+    auto* self = static_cast<ShellApp*>(data);
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, self->context_.product_name.c_str());
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(&ShellApp::on_automation_create_view), self);
+  }
+
+  // The session drives the main window's own web view, which was made for
+  // automation and has the same scheme, script, channel and policy.
+  static WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer data) {
+    auto* self = static_cast<ShellApp*>(data);
+    if (self->windows_.empty()) return nullptr;
+    return self->windows_.front()->view;
+  }
+
+  AppContext context_;
+  LaunchOptions options_;
+  std::vector<std::unique_ptr<Facility>> facilities_;
+  SetupStep setup_;
+  CommandHandler handler_;
+  StateRegistry state_;
+  EventRegistry events_;
+  GObjectPtr<WebKitWebContext> web_context_;
+  std::vector<std::unique_ptr<ShellWindow>> windows_;
+  EventRegistry::PageId next_page_ = 1;
+};
+
+AppBuilder& AppBuilder::add_facility(std::unique_ptr<Facility> facility) {
+  facilities_.push_back(std::move(facility));
+  return *this;
+}
+
+AppBuilder& AppBuilder::setup(SetupStep step) {
+  setup_ = std::move(step);
+  return *this;
+}
+
+AppBuilder& AppBuilder::invoke_handler(CommandHandler handler) {
+  handler_ = std::move(handler);
+  return *this;
+}
+
+LaunchOptions parse_launch_options(int argc, char** argv) {
+  // Only a program that WebKitWebDriver started (it sets the address of its
+  // inspector server) and that was asked for it gets automation.
+  LaunchOptions options;
+  const char* server = std::getenv("WEBKIT_INSPECTOR_SERVER");
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--automation") == 0 && server && *server) options.automation = true;
+  return options;
+}
+
+Result<Application> build_app(AppBuilder builder, AppContext context, LaunchOptions options) {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = std::getenv("DISPLAY");
+    return fail(std::string("failed to open the display ") + (display && *display ? display : "(none set)"));
+  }
+  auto app = std::make_shared<ShellApp>(std::move(builder), std::move(context), options);
+  if (auto built = app->build(); !built) return fail(built.error());
+  return Application(std::move(app));
+}
+
+void run_event_loop(Application app) {
+  // The application itself is not torn down: the process ends with it.
+  std::shared_ptr<ShellApp> shell = std::move(app.app_);
+  const int code = shell->run();
+  std::fflush(nullptr);
+  std::exit(code);
+}
+
+}  // namespace lumivane::shell
