@@ -112,8 +112,8 @@ TEST(Config, IconIsADarkRoundBadgeOnATransparentGround) {
   ASSERT_EQ(icon.width, 32u);
   ASSERT_EQ(icon.height, 32u);
   ASSERT_EQ(icon.rgba.size(), 4096u);
-  auto alpha = [&](int x, int y) { return icon.rgba[(y * 32 + x) * 4 + 3]; };
-  auto luma = [&](int x, int y) {
+  auto alpha = [&](std::size_t x, std::size_t y) { return icon.rgba[(y * 32 + x) * 4 + 3]; };
+  auto luma = [&](std::size_t x, std::size_t y) {
     const std::uint8_t* p = &icon.rgba[(y * 32 + x) * 4];
     return (p[0] + p[1] + p[2]) / 3;
   };

@@ -14,9 +14,7 @@ shell::Result<std::filesystem::path> custom_css_path(shell::AppHandle& app) {
 }
 
 shell::Status setup_app(const shell::AppHandlePtr& app) {
-  shell::AppHandlePtr handle = app;
-
-  auto path = custom_css_path(*handle);
+  auto path = custom_css_path(*app);
   if (!path) return shell::fail(path.error());
 
   if (!path->has_parent_path()) return shell::fail("Invalid custom CSS path");
@@ -32,7 +30,7 @@ shell::Status setup_app(const shell::AppHandlePtr& app) {
     if (!written) return written;
   }
 
-  auto watcher = watch_custom_css(handle, *path);
+  auto watcher = watch_custom_css(app, *path);
   if (!watcher) return shell::fail(watcher.error());
 
   auto held = std::make_shared<CustomCssWatcher>();
@@ -40,8 +38,8 @@ shell::Status setup_app(const shell::AppHandlePtr& app) {
     std::scoped_lock lock(held->mutex);
     held->watcher = std::move(*watcher);
   }
-  handle->state().manage(std::move(held));
-  handle->state().manage(std::make_shared<placement::DockState>());
+  app->state().manage(std::move(held));
+  app->state().manage(std::make_shared<placement::DockState>());
   return {};
 }
 

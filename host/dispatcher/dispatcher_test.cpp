@@ -336,7 +336,7 @@ TEST_F(DispatchTest, LoadCustomCssWithoutTheFileAnswersAnEmptyContent) {
 TEST(Responder, AnswersOnceAndKeepsTheOrderOfMembers) {
   int answers = 0;
   std::string last;
-  shell::Responder responder([&](bool ok, nlohmann::ordered_json v) {
+  shell::Responder responder([&](bool ok, const nlohmann::ordered_json& v) {
     ++answers;
     last = (ok ? "ok " : "error ") + v.dump();
   });

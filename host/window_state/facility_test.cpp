@@ -45,7 +45,7 @@ struct AppRun {
     facility->on_build(app);
     facility->on_window_created(window);
   }
-  void exit(std::vector<shell::Window*> live = {}) { facility->on_exit(app, live); }
+  void exit(const std::vector<shell::Window*>& live = {}) { facility->on_exit(app, live); }
   std::optional<StateTable> saved() { return parse_state_file(read_bytes(file)); }
   SavedWindowState saved_main() {
     auto table = saved();

@@ -92,7 +92,7 @@ void created_for_data(cairo_surface_t* surface, cairo_format_t format, bool engi
   if (cairo_surface_set_user_data(surface, &STORE_KEY, store.get(), [](void* record) {
         std::unique_ptr<Store>(static_cast<Store*>(record));
       }) == CAIRO_STATUS_SUCCESS)
-    store.release();
+    (void)store.release();  // cairo owns the record now
 }
 
 void flushing(cairo_surface_t* surface, bool engine) {

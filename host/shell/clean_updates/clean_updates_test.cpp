@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -21,14 +22,15 @@ SurfacePtr store_surface(cairo_format_t format = CAIRO_FORMAT_ARGB32, bool engin
   detail::created_for_data(surface.get(), format, engine);
   auto* pixels = cairo_image_surface_get_data(surface.get());
   for (int row = 0; row < HEIGHT; ++row) {
-    auto* line = reinterpret_cast<std::uint32_t*>(pixels + row * cairo_image_surface_get_stride(surface.get()));
+    auto* line =
+        reinterpret_cast<std::uint32_t*>(pixels + std::ptrdiff_t{row} * cairo_image_surface_get_stride(surface.get()));
     for (int column = 0; column < WIDTH; ++column) line[column] = OLD;
   }
   return surface;
 }
 
 std::uint32_t& at(unsigned char* pixels, cairo_surface_t* surface, int x, int y) {
-  return reinterpret_cast<std::uint32_t*>(pixels + y * cairo_image_surface_get_stride(surface))[x];
+  return reinterpret_cast<std::uint32_t*>(pixels + std::ptrdiff_t{y} * cairo_image_surface_get_stride(surface))[x];
 }
 
 class CleanUpdates : public ::testing::Test {

@@ -6,7 +6,7 @@
 namespace lumivane::shell {
 
 Icon badge_icon() {
-  constexpr std::uint32_t SIZE = 32;
+  constexpr std::size_t SIZE = 32;
   constexpr double CENTRE = SIZE / 2.0, RADIUS = 15.0;
   Icon icon{SIZE, SIZE, std::vector<std::uint8_t>(SIZE * SIZE * 4, 0)};
   for (std::uint32_t y = 0; y < SIZE; ++y) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 namespace lumivane::shell {
@@ -112,7 +113,7 @@ TEST(PageMessage, DeepNestingIsRefusedWithoutExhaustingTheStack) {
 }
 
 TEST(PageMessage, LargeFlatPayloadsAreAccepted) {
-  std::string css(8 * 1024 * 1024, 'a');
+  std::string css(std::size_t{8} * 1024 * 1024, 'a');
   auto message = parse_page_message(R"({"cmd":"shell|event|emit","args":{"payload":")" + css + "\"}}");
   ASSERT_TRUE(message);
   EXPECT_EQ(message->arguments["payload"].get<std::string>().size(), css.size());

@@ -9,7 +9,7 @@ namespace lumivane::shell {
 namespace {
 
 EnvLookup env(std::map<std::string, std::string> vars) {
-  return [vars](const char* name) -> std::optional<std::string> {
+  return [vars = std::move(vars)](const char* name) -> std::optional<std::string> {
     auto it = vars.find(name);
     if (it == vars.end()) return std::nullopt;
     return it->second;

@@ -17,7 +17,7 @@ void Router::route(PageCall call) {
     ShellCallContext shell_call{context, events, call.page, call.window, app.get()};
     auto result = run_shell_command(call.name, call.arguments, shell_call);
     if (result)
-      call.responder.resolve(std::move(*result));
+      call.responder.resolve(*result);
     else
       call.responder.reject(result.error());
     return;

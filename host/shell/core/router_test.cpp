@@ -53,10 +53,10 @@ class RouterTest : public ::testing::Test {
                   std::move(origin),
                   1,
                   &window,
-                  Responder([&](bool ok, nlohmann::ordered_json v) {
+                  Responder([&](bool ok, const nlohmann::ordered_json& v) {
                     ++answer.count;
                     answer.ok = ok;
-                    answer.value = std::move(v);
+                    answer.value = v;
                   }),
                   {}});
     return answer;
