@@ -1,5 +1,15 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { openBrowser, openHud, storedValue, useSharedServer, type BrowserSession, type PageServer } from './harness.ts';
+import {
+  deliverHostEvent,
+  hostCalls,
+  installStandInHost,
+  openBrowser,
+  openHud,
+  storedValue,
+  useSharedServer,
+  type BrowserSession,
+  type PageServer,
+} from './harness.ts';
 
 const agendaKey = 'lumivane.agenda';
 const settingsKey = 'lumivane.settings';
@@ -141,38 +151,14 @@ describe('the HUD in a plain browser', () => {
 describe('the HUD with a stand-in host object', () => {
   it('loads the shell modules on demand, calls the commands in order and applies the user stylesheet', async () => {
     const { page } = session;
-    await page.addInitScript(() => {
-      const callbacks = new Map<number, (payload: unknown) => void>();
-      const calls: unknown[] = [];
-      let next = 1;
-      Object.defineProperty(window, '__lumivaneIpc', {
-        value: {
-          invoke(command: string, args: unknown) {
-            calls.push([command, args]);
-            if (command === 'load_custom_css') return Promise.resolve({ path: '/cfg/custom.css', content: ':root{--hud-rgb: 40 0 0}' });
-            if (command === 'shell|event|listen') return Promise.resolve(7);
-            return Promise.resolve(null);
-          },
-          registerCallback(fn: (payload: unknown) => void) {
-            callbacks.set(next, fn);
-            return next++;
-          },
-          unregisterCallback(id: number) {
-            callbacks.delete(id);
-          },
-          runCallback(id: number, payload: unknown) {
-            callbacks.get(id)?.(payload);
-          },
-          windowLabel: 'main',
-        },
-      });
-      Object.assign(window, { hostCalls: calls, hostCallbacks: callbacks });
+    await installStandInHost(page, {
+      results: { load_custom_css: { path: '/cfg/custom.css', content: ':root{--hud-rgb: 40 0 0}' }, 'shell|event|listen': 7 },
     });
     server.requests.length = 0;
     await open();
     const hudBackground = () => page.locator('.hud').evaluate((hud) => getComputedStyle(hud).backgroundColor);
     await expect.poll(hudBackground).toBe('rgba(40, 0, 0, 0.94)');
-    const calls = await page.evaluate(() => (window as unknown as { hostCalls: [string, unknown][] }).hostCalls);
+    const calls = await hostCalls(page);
     expect(calls.map(([command]) => command)).toEqual([
       'dock_window',
       'set_always_on_top',
@@ -181,13 +167,13 @@ describe('the HUD with a stand-in host object', () => {
     ]);
     expect(calls[3]?.[1]).toEqual({ event: 'custom-css-changed', handler: 1 });
 
-    await page.evaluate(() => (window as unknown as { __lumivaneIpc: { runCallback(id: number, p: unknown): void } }).__lumivaneIpc.runCallback(1, ':root{--hud-rgb: 0 40 0}'));
+    await deliverHostEvent(page, ':root{--hud-rgb: 0 40 0}');
     await expect.poll(hudBackground).toBe('rgba(0, 40, 0, 0.94)');
     expect(await page.locator('head > :last-child').getAttribute('id')).toBe('lumivane-custom-css');
 
     await page.getByRole('button', { name: 'Close Lumivane' }).click();
     await expect
-      .poll(() => page.evaluate(() => (window as unknown as { hostCalls: [string, unknown][] }).hostCalls.at(-1)))
+      .poll(async () => (await hostCalls(page)).at(-1))
       .toEqual(['shell|window|close', { label: 'main' }]);
     const chunks = server.requests.filter((path) => shellChunk.test(path)).map((path) => path.replace(/-.*/, ''));
     expect(chunks.sort()).toEqual(['/assets/commands', '/assets/events', '/assets/window']);

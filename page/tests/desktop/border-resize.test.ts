@@ -4,9 +4,7 @@
 // dock request remembers the thickness the user gave the bar.
 import { describe, expect, it } from 'vitest';
 
-import { Session, geometry, sleep, useProgram, waitFor, xdotool, type Desktop, type Geometry } from './harness';
-
-type Box = Omit<Geometry, 'mapped'>;
+import { Session, sleep, useProgram, waitFor, windowBox, windowSettlesAt, xdotool, type Box, type Desktop } from './harness';
 
 for (const scale of [1, 2]) {
   describe(`resizing at the borders at GDK scale ${scale}`, () => {
@@ -17,19 +15,8 @@ for (const scale of [1, 2]) {
 
     useProgram((running) => ({ desktop, session, id } = running), { env: { GDK_SCALE: String(scale) } });
 
-    const box = async (): Promise<Box> => {
-      const g = await geometry(desktop.display, id);
-      return { x: g.x, y: g.y, width: g.width, height: g.height };
-    };
-    async function settlesAt(want: Box): Promise<void> {
-      let last: Box | undefined;
-      await waitFor(`the window at ${JSON.stringify(want)}`, async () => {
-        last = await box();
-        return JSON.stringify(last) === JSON.stringify(want);
-      }, 10_000).catch((error) => {
-        throw new Error(`${String(error)}; last seen ${JSON.stringify(last)}`);
-      });
-    }
+    const box = () => windowBox(desktop.display, id);
+    const settlesAt = (want: Box) => windowSettlesAt(desktop.display, id, want);
     async function dock(overrides: Record<string, unknown>): Promise<void> {
       const answer = await session.invoke('dock_window', {
         edge: 'top',

@@ -9,9 +9,11 @@ import {
   properties,
   useProgram,
   waitFor,
+  windowBox,
+  windowSettlesAt,
   xdotool,
+  type Box,
   type Desktop,
-  type Geometry,
 } from './harness';
 
 type DockRequest = {
@@ -31,8 +33,6 @@ const request = (overrides: Partial<DockRequest>): DockRequest => ({
   ...overrides,
 });
 
-type Box = Omit<Geometry, 'mapped'>;
-
 for (const scale of [1, 2]) {
   describe(`the page's own dock requests at GDK scale ${scale}`, () => {
     let desktop: Desktop & { stop(): Promise<void> };
@@ -42,19 +42,8 @@ for (const scale of [1, 2]) {
 
     useProgram((running) => ({ desktop, session, id } = running), { env: { GDK_SCALE: String(scale) } });
 
-    const box = async (): Promise<Box> => {
-      const g = await geometry(desktop.display, id);
-      return { x: g.x, y: g.y, width: g.width, height: g.height };
-    };
-    async function settlesAt(want: Box): Promise<void> {
-      let last: Box | undefined;
-      await waitFor(`the window at ${JSON.stringify(want)}`, async () => {
-        last = await box();
-        return JSON.stringify(last) === JSON.stringify(want);
-      }, 10_000).catch((error) => {
-        throw new Error(`${String(error)}; last seen ${JSON.stringify(last)}`);
-      });
-    }
+    const box = () => windowBox(desktop.display, id);
+    const settlesAt = (want: Box) => windowSettlesAt(desktop.display, id, want);
     async function storeSettingsAndReload(settings: Record<string, unknown>): Promise<void> {
       await session.execute(
         "localStorage.setItem('lumivane.settings', JSON.stringify(Object.assign({}, arguments[0], { _version: 8 })))",
@@ -132,19 +121,7 @@ for (const scale of [1, 2]) {
       expect(answer).toEqual({ ok: true, value: null });
     }
 
-    async function settlesAt(box: Box): Promise<void> {
-      let last: Geometry | undefined;
-      await waitFor(
-        `the window at ${JSON.stringify(box)}`,
-        async () => {
-          last = await geometry(desktop.display, id);
-          return last.x === box.x && last.y === box.y && last.width === box.width && last.height === box.height;
-        },
-        10_000,
-      ).catch((error) => {
-        throw new Error(`${String(error)}; last seen ${JSON.stringify(last)}`);
-      });
-    }
+    const settlesAt = (want: Box) => windowSettlesAt(desktop.display, id, want);
 
     async function keptAbove(): Promise<boolean> {
       return ((await properties(desktop.display, id)).get('_NET_WM_STATE') ?? '').includes('_NET_WM_STATE_ABOVE');

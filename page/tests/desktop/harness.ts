@@ -386,6 +386,28 @@ export async function geometry(display: Display, id: string): Promise<Geometry> 
   };
 }
 
+export type Box = Omit<Geometry, 'mapped'>;
+
+export async function windowBox(display: Display, id: string): Promise<Box> {
+  const { x, y, width, height } = await geometry(display, id);
+  return { x, y, width, height };
+}
+
+/** Waits for the window to stand at `want`; the error tells where it was last seen. */
+export async function windowSettlesAt(display: Display, id: string, want: Box, timeoutMs = 10_000): Promise<void> {
+  let last: Box | undefined;
+  await waitFor(
+    `the window at ${JSON.stringify(want)}`,
+    async () => {
+      last = await windowBox(display, id);
+      return last.x === want.x && last.y === want.y && last.width === want.width && last.height === want.height;
+    },
+    timeoutMs,
+  ).catch((error) => {
+    throw new Error(`${String(error)}; last seen ${JSON.stringify(last)}`);
+  });
+}
+
 /** The window's properties as xprop prints them, by name. */
 export async function properties(display: Display, id: string): Promise<Map<string, string>> {
   const out = await x(display.env, 'xprop', ['-id', id]);

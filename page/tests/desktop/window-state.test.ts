@@ -8,17 +8,16 @@ import {
   Session,
   findWindow,
   freshHome,
-  geometry,
   removeFolder,
   setFontResolution,
   startDisplay,
-  waitFor,
+  windowSettlesAt,
   xdotool,
+  type Box,
   type Display,
   type Home,
 } from './harness';
 
-type Box = { x: number; y: number; width: number; height: number };
 type TestDesktop = { display: Display; home: Home; env: NodeJS.ProcessEnv };
 
 async function openDesktop(): Promise<TestDesktop> {
@@ -56,16 +55,7 @@ async function runOnce(
   }
 }
 
-async function settlesAt(desktop: TestDesktop, id: string, want: Box): Promise<void> {
-  let last: Box | undefined;
-  await waitFor(`the window at ${JSON.stringify(want)}`, async () => {
-    const g = await geometry(desktop.display, id);
-    last = { x: g.x, y: g.y, width: g.width, height: g.height };
-    return last.x === want.x && last.y === want.y && last.width === want.width && last.height === want.height;
-  }).catch((error) => {
-    throw new Error(`${String(error)}; last seen ${JSON.stringify(last)}`);
-  });
-}
+const settlesAt = (desktop: TestDesktop, id: string, want: Box) => windowSettlesAt(desktop.display, id, want, 15_000);
 
 // The page reads its settings at start: store them and reload.
 async function storeSettingsAndReload(session: Session, settings: Record<string, unknown>): Promise<void> {
