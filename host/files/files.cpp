@@ -7,9 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -61,6 +64,19 @@ std::optional<pid_t> writer_of(std::string_view rest) {
 }
 
 bool process_runs(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// GLib's replacement writes "<name>.XXXXXX" beside the file and names no
+// process; a save is long done after a minute, so an older one was left by a
+// writer that was killed.
+constexpr auto GLIB_TEMPORARY_AGE = std::chrono::minutes(1);
+
+bool is_glib_temporary(const std::filesystem::path& entry, std::string_view suffix) {
+  if (suffix.size() != 6 || !std::ranges::all_of(suffix, [](unsigned char c) { return std::isalnum(c); })) return false;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(entry, error))) return false;
+  auto written = std::filesystem::last_write_time(entry, error);
+  return !error && std::filesystem::file_time_type::clock::now() - written > GLIB_TEMPORARY_AGE;
+}
 
 void sync_folder(const std::filesystem::path& folder) {
   UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -170,11 +186,16 @@ shell::Result<std::string> read_text_file(const std::filesystem::path& path) {
 
 void remove_stale_temporaries(const std::filesystem::path& path) {
   const std::string prefix = temporary_prefix(path);
+  const std::string glib_prefix = path.filename().string() + ".";
   const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::filesystem::path& entry = it->path();
     const std::string name = entry.filename().string();
+    if (name.starts_with(glib_prefix) && is_glib_temporary(entry, std::string_view(name).substr(glib_prefix.size()))) {
+      ::unlink(entry.c_str());
+      continue;
+    }
     if (!name.starts_with(prefix)) continue;
     auto pid = writer_of(std::string_view(name).substr(prefix.size()));
     // A running writer may still give its file the name.

@@ -6,6 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "testing/temp_folder.h"
 #include "testing/test_files.h"
 
@@ -148,6 +153,10 @@ pid_t ended_process() {
   return child;
 }
 
+void backdate(const std::filesystem::path& file) {
+  std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2));
+}
+
 TEST(RemoveStaleTemporaries, RemovesOnlyTheFileTemporariesOfEndedWriters) {
   TempFolder temp;
   const auto file = temp.path() / ".window-state.json";
@@ -170,18 +179,53 @@ TEST(RemoveStaleTemporaries, RemovesOnlyTheFileTemporariesOfEndedWriters) {
       {"..window-state.json.tmp-0-1", true},
       {".window-state.json.tmp-" + ended + "-0", true},
       {".custom.css.tmp-" + ended + "-0", true},  // another file's
+      // GLib's replacement files, named by no process: gone once they are old.
+      {".window-state.json.Ab3XyZ", false},
+      {".window-state.json.Ab3Xy", true},
+      {".window-state.json.Ab3XyZ7", true},
+      {".window-state.json.Ab-XyZ", true},
+      {".custom.css.Ab3XyZ", true},
   };
-  for (const auto& c : cases) write_bytes(temp.path() / c.name, "partial");
+  for (const auto& c : cases) {
+    write_bytes(temp.path() / c.name, "partial");
+    backdate(temp.path() / c.name);
+  }
+  write_bytes(temp.path() / ".window-state.json.Fresh1", "a save going on");
   const std::string folder_name = "..window-state.json.tmp-" + ended + "-9";
   std::filesystem::create_directory(temp.path() / folder_name);
 
   remove_stale_temporaries(file);
 
-  std::vector<std::string> expected{folder_name};
+  std::vector<std::string> expected{folder_name, ".window-state.json.Fresh1"};
   for (const auto& c : cases)
     if (c.stays) expected.push_back(c.name);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(entries(temp.path()), expected);
+}
+
+TEST(RemoveStaleTemporaries, RemovesWhatASaveKilledInTheMiddleLeft) {
+  TempFolder temp;
+  const auto file = temp.path() / ".window-state.json";
+  write_bytes(file, "{}");
+  pid_t writer = ::fork();
+  if (writer == 0) {
+    // The write goes over the size limit and the signal ends the process.
+    ::signal(SIGXFSZ, SIG_DFL);
+    rlimit small{1024, 1024};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    (void)replace_file(file, std::string(std::size_t{1} << 20, '{'));
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(writer, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+  auto left = entries(temp.path());
+  ASSERT_EQ(left.size(), 2u) << "the killed save left its partial file";
+  for (const auto& name : left) backdate(temp.path() / name);
+
+  remove_stale_temporaries(file);
+  EXPECT_EQ(entries(temp.path()), std::vector<std::string>{".window-state.json"});
+  EXPECT_EQ(read_bytes(file), "{}");
 }
 
 }  // namespace

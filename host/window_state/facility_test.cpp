@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "testing/fake_app.h"
 #include "testing/fake_window.h"
 #include "testing/temp_folder.h"
@@ -320,11 +323,16 @@ TEST(Save, RemovesTheTemporariesThatAKilledSaveLeft) {
   ::waitpid(killed, nullptr, 0);
   const std::string stale = "..window-state.json.tmp-" + std::to_string(killed) + "-0";
   write_bytes(run.folder / stale, std::string(4096, '{'));
+  // GLib's replacement file names no process: it goes once it is old.
+  const auto glib_stale = run.folder / ".window-state.json.Ab3XyZ";
+  write_bytes(glib_stale, std::string(4096, '{'));
+  std::filesystem::last_write_time(glib_stale, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2));
   write_bytes(run.folder / "custom.css", "a {}");
   run.start();
   EXPECT_TRUE(std::filesystem::exists(run.folder / stale)) << "nothing is touched before the save";
   run.exit({&run.window});
   EXPECT_FALSE(std::filesystem::exists(run.folder / stale));
+  EXPECT_FALSE(std::filesystem::exists(glib_stale));
   EXPECT_TRUE(std::filesystem::exists(run.folder / "custom.css"));
   EXPECT_TRUE(run.saved().has_value());
 }

@@ -32,9 +32,10 @@ shell::Status replace_file(const std::filesystem::path& path, std::string_view b
 shell::Status create_file(const std::filesystem::path& path, std::string_view bytes);
 
 // Removes the temporary files that an earlier writer of this program made
-// for `path` in processes that no longer run (a kill in the middle of a
-// write leaves them behind). Other files, and those of running processes,
-// stay.
+// for `path` and that no writer will rename any more (a kill in the middle
+// of a write leaves them behind): those of processes that no longer run, and
+// replacement files of GLib's naming older than a minute. Other files, and
+// those of running processes, stay.
 void remove_stale_temporaries(const std::filesystem::path& path);
 
 }  // namespace lumivane::files
