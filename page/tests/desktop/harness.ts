@@ -598,7 +598,16 @@ export function useProgram(receive: (running: RunningProgram) => void, options: 
   (options.each ? beforeEach : beforeAll)(async () => {
     desktop = await startDesktop();
     session = await Session.start({ ...desktop.env, ...options.env });
-    receive({ desktop, session, id: await findWindow(desktop.display) });
+    const id = await findWindow(desktop.display);
+    // The host answers the page's start-up calls in the order they came:
+    // the dock, the window level, then the stylesheet. Once the stylesheet
+    // is applied the dock has been handled, so a test that moves the window
+    // does not race it.
+    const started = session;
+    await waitFor('the page to load its stylesheet', () =>
+      started.execute<boolean>(`return !!document.getElementById('lumivane-custom-css')`),
+    );
+    receive({ desktop, session, id });
   });
   (options.each ? afterEach : afterAll)(async () => {
     await session?.stop();
