@@ -347,9 +347,8 @@ TEST(SerializeCustomCssResult, WritesCompactJsonWithPathThenContent) {
   };
   for (const auto& c : cases) {
     auto json = serialize_custom_css_result(c.result);
-    ASSERT_TRUE(json);
-    EXPECT_EQ(json->dump(), c.json);
-    auto decoded = nlohmann::json::parse(json->dump());
+    EXPECT_EQ(json.dump(), c.json);
+    auto decoded = nlohmann::json::parse(json.dump());
     EXPECT_EQ(decoded["content"], c.result.content);
     EXPECT_EQ(decoded["path"], c.result.path);
   }

@@ -10,7 +10,7 @@ shell::Result<CustomCssResult> load_custom_css(shell::AppHandle& app) {
   return CustomCssResult{files::to_valid_utf8(path->native()), text ? std::move(*text) : std::string()};
 }
 
-shell::Result<nlohmann::ordered_json> serialize_custom_css_result(CustomCssResult result) {
+nlohmann::ordered_json serialize_custom_css_result(CustomCssResult result) {
   return nlohmann::ordered_json{{"path", std::move(result.path)}, {"content", std::move(result.content)}};
 }
 

@@ -79,9 +79,7 @@ void load_custom_css(CommandCall& call) {
   if (!app) return call.responder.reject(app.error());
   auto result = custom_css::load_custom_css(**app);
   if (!result) return call.responder.reject(result.error());
-  auto value = custom_css::serialize_custom_css_result(std::move(*result));
-  if (!value) return call.responder.reject(value.error());
-  call.responder.resolve(std::move(*value));
+  call.responder.resolve(custom_css::serialize_custom_css_result(std::move(*result)));
 }
 
 // A body that throws still answers the page (bodies report errors as

@@ -213,8 +213,6 @@ shell::Status replace_file(const std::filesystem::path& path, std::string_view b
     std::unique_ptr<GError, decltype(&g_error_free)> error(raw_error, g_error_free);
     return shell::fail(error->message);
   }
-  // The new name reaches the disk too.
-  sync_folder(path.parent_path());
   return {};
 }
 

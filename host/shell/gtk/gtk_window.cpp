@@ -82,11 +82,8 @@ MonitorInfo describe_monitor(GdkMonitor* monitor) {
 
 GtkHostWindow::GtkHostWindow(GtkWindow* window, std::string label) : window_(window), label_(std::move(label)) {
   adopt_main_thread();
-  destroy_handler_ = g_signal_connect_swapped(window_, "destroy", G_CALLBACK(+[](GtkHostWindow* self, GtkWidget*) {
-                                                self->window_ = nullptr;
-                                                self->destroy_handler_ = 0;
-                                              }),
-                                              this);
+  g_signal_connect_swapped(window_, "destroy",
+                           G_CALLBACK(+[](GtkHostWindow* self, GtkWidget*) { self->window_ = nullptr; }), this);
   g_signal_connect_swapped(window_, "configure-event",
                            G_CALLBACK(+[](GtkHostWindow* self, GdkEventConfigure* event) -> gboolean {
                              self->resizes_.configured({event->width, event->height}, event->send_event != 0);
@@ -110,7 +107,7 @@ GtkHostWindow::GtkHostWindow(GtkWindow* window, std::string label) : window_(win
 
 GtkHostWindow::~GtkHostWindow() {
   auto disconnect = [this] {
-    if (window_ && destroy_handler_) g_signal_handlers_disconnect_by_data(window_, this);
+    if (window_) g_signal_handlers_disconnect_by_data(window_, this);
   };
   // Without a running loop nothing else touches GTK any more.
   if (!run_on_main(disconnect)) disconnect();

@@ -78,6 +78,6 @@ struct CustomCssResult {
 
 shell::Result<CustomCssResult> load_custom_css(shell::AppHandle& app);
 // The JSON form: `path` first, `content` second.
-shell::Result<nlohmann::ordered_json> serialize_custom_css_result(CustomCssResult result);
+nlohmann::ordered_json serialize_custom_css_result(CustomCssResult result);
 
 }  // namespace lumivane::custom_css

@@ -59,7 +59,6 @@ class GtkHostWindow : public Window {
 
   GtkWindow* window_;  // null once destroyed
   std::string label_;
-  gulong destroy_handler_ = 0;
   ResizeRequests resizes_;  // main thread only
   UnitSize min_size_;       // the minimum last set, in GTK's units
   bool managed_ = false;    // mapped by the window manager
