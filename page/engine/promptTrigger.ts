@@ -31,6 +31,11 @@ export function promptKey(index: number, itemId: string): string {
   return `${index}:${itemId}`;
 }
 
+/** Whether the current item's remaining time has reached the warning threshold. */
+export function isPromptDue(remainingSeconds: number, warningSeconds: number): boolean {
+  return remainingSeconds <= warningSeconds;
+}
+
 export function triggerPrompt(
   input: PromptTriggerInput,
   promptedKeys: ReadonlySet<string>,
@@ -48,7 +53,7 @@ export function triggerPrompt(
     return input.isComplete ? { promptIndex: null } : unchanged;
   }
   const key = promptKey(input.currentIndex, input.currentItem.id);
-  if (input.currentRemainingSeconds <= input.warningSeconds && !promptedKeys.has(key)) {
+  if (isPromptDue(input.currentRemainingSeconds, input.warningSeconds) && !promptedKeys.has(key)) {
     return { promptIndex: input.currentIndex, rememberKey: key };
   }
   return unchanged;

@@ -14,7 +14,7 @@ import { CompactClocks, CompactWindowControls } from './CompactStrip.tsx';
 import { useCustomCss } from './customCss.ts';
 import { createEditOperations } from './editOperations.ts';
 import { createKeyHandler } from './keyHandler.ts';
-import type { OverlayKind, PageSnapshot } from './pageSnapshot.ts';
+import { useLatest, type OverlayKind, type PageSnapshot } from './pageSnapshot.ts';
 import { useAlwaysOnTopSync, useDockSync, useEdgeLayout } from './placement.ts';
 import { useSelectionClamp, useStored, useWindowKeyDown } from './shellEffects.ts';
 import { createShellOperations } from './shellOperations.ts';
@@ -38,13 +38,6 @@ const ItemEditorView = pure(ItemEditor);
 const TimePromptView = pure(TimePrompt);
 const CompactClocksView = pure(CompactClocks);
 const CompactWindowControlsView = pure(CompactWindowControls);
-
-/** A reference that every render sets again, read by operations made earlier. */
-function useLatest<T>(value: T): { current: T } {
-  const ref = useRef(value);
-  ref.current = value;
-  return ref;
-}
 
 // A benchmark build (Vite mode "still-frames") keeps showing where the clock
 // stood when it started: it still publishes and renders every frame, but no
@@ -77,6 +70,7 @@ export function App() {
   // --- Derived values ----------------------------------------------------
   const items = useMemo(() => parseAgenda(agendaText), [agendaText]);
   const total = useMemo(() => sumDurations(items), [items]);
+  const totalText = useMemo(() => formatDuration(total), [total]);
   const clock = timelineClock(total);
   const shownElapsed = useStillFrames(clock);
   const position = useMemo(() => positionAt(items, shownElapsed), [items, shownElapsed]);
@@ -237,7 +231,7 @@ export function App() {
           hasCurrentItem={currentItem !== undefined}
           locked={locked}
           elapsedText={formatClock(position.elapsedSeconds)}
-          totalText={formatDuration(total)}
+          totalText={totalText}
           toggleClock={clock.toggle}
           restart={edits.restartTimeline}
           oneMinuteLess={oneMinuteLess}
@@ -250,7 +244,7 @@ export function App() {
         <AgendaEditorView
           value={agendaText}
           itemCount={items.length}
-          totalLabel={formatDuration(total)}
+          totalLabel={totalText}
           onChange={setAgendaText}
           onClose={closeOverlay}
         />

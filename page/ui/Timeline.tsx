@@ -7,7 +7,8 @@ import { itemStartSeconds, sumDurations, type TimelinePosition } from '../engine
 import type { DockEdge } from '../engine/storage.ts';
 import { isVerticalEdge, Playhead } from './Playhead.tsx';
 import { devicePixels, pixelRatio, snapFraction } from './pixelSteps.ts';
-import { Pure } from './pure.ts';
+import { useLatest } from './pageSnapshot.ts';
+import { Pure, sameProps } from './pure.ts';
 
 export type SegmentState = 'past' | 'current' | 'future';
 
@@ -186,7 +187,7 @@ class Segment extends Pure<SegmentProps> {
 function useSameWhileEqual(values: readonly number[]): readonly number[] {
   const last = useRef(values);
   const previous = last.current;
-  if (values.length !== previous.length || values.some((value, index) => value !== previous[index])) last.current = values;
+  if (!sameProps(values, previous)) last.current = values;
   return last.current;
 }
 
@@ -263,8 +264,7 @@ export function Timeline({
     [items, labelCharacterLimit],
   );
   // The segments get one set of callbacks for good, which read the latest inputs.
-  const latest = useRef({ onSelect, onEdit, locked });
-  latest.current = { onSelect, onEdit, locked };
+  const latest = useLatest({ onSelect, onEdit, locked });
   const actions = useMemo<SegmentActions>(
     () => ({
       select: (index) => latest.current.onSelect(index),
@@ -276,7 +276,7 @@ export function Timeline({
         if (!latest.current.locked) latest.current.onEdit(index);
       },
     }),
-    [],
+    [latest],
   );
   const resyncKey = useMemo(() => resyncKeyOf(items, position.currentIndex), [items, position.currentIndex]);
   const track = useRef<HTMLDivElement>(null);
@@ -291,7 +291,7 @@ export function Timeline({
   const current = items[currentIndex];
   let currentProgress = 0;
   if (current) {
-    const exact = Math.min(1, Math.max(0, (elapsed - starts[currentIndex]) / current.durationSeconds));
+    const exact = Math.min(1, Math.max(0, position.currentElapsedSeconds / current.durationSeconds));
     currentProgress =
       trackPixels > 0 && total > 0 ? snapFraction(exact, Math.round((trackPixels * current.durationSeconds) / total)) : exact;
   }

@@ -1,8 +1,9 @@
 // The page side of window placement: the two window requests and the shell
 // effects that send them whenever the values driving the window change.
-import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
+import { useEffect, useLayoutEffect } from 'preact/hooks';
 import type { HudSettings } from '../engine/storage.ts';
 import { invokeCommand } from './bridge.ts';
+import { useLatest } from './pageSnapshot.ts';
 
 export const dockFailureText = 'Could not dock the window';
 export const levelFailureText = 'Could not change window level';
@@ -59,11 +60,10 @@ export function useEdgeLayout(edge: string): void {
 export function useDockSync(inputs: DockSyncInputs): void {
   const { settings, compactActive, dockResetCount } = inputs;
   // The request takes the inputs of the render that changed one of them.
-  const latest = useRef(inputs);
-  latest.current = inputs;
+  const latest = useLatest(inputs);
   useEffect(
     () => syncDock(latest.current),
-    [compactActive, settings.compactLabelChars, settings.edge, settings.edgeMargin, dockResetCount],
+    [latest, compactActive, settings.compactLabelChars, settings.edge, settings.edgeMargin, dockResetCount],
   );
 }
 

@@ -11,11 +11,13 @@ import { useLayoutEffect, useRef } from 'preact/hooks';
 import type { AgendaItem } from '../engine/agenda.ts';
 import type { TimelinePosition } from '../engine/position.ts';
 import {
+  isPromptDue,
   moveAwayPrompt,
   promptDismissDelayMs,
   triggerPrompt,
   type PromptIndex,
 } from '../engine/promptTrigger.ts';
+import { useLatest } from './pageSnapshot.ts';
 
 export interface PromptRuleInputs {
   position: Pick<TimelinePosition, 'currentIndex' | 'currentRemainingSeconds' | 'isComplete'>;
@@ -43,9 +45,8 @@ export function usePromptRules({
   const currentItemId = currentItem?.id;
   // The trigger reads the remaining time only against the threshold, so it
   // runs when that comparison changes, not on every frame of the clock.
-  const due = currentRemainingSeconds <= warningSeconds;
-  const remaining = useRef(currentRemainingSeconds);
-  remaining.current = currentRemainingSeconds;
+  const due = isPromptDue(currentRemainingSeconds, warningSeconds);
+  const remaining = useLatest(currentRemainingSeconds);
 
   // The move-away rule judges the prompt as the trigger left it in this
   // render, so a new current item that is due at once keeps its prompt.
@@ -70,6 +71,7 @@ export function usePromptRules({
     promptAfterTrigger.current = outcome.promptIndex;
     if (outcome.promptIndex !== promptIndex) setPromptIndex(outcome.promptIndex);
   }, [
+    remaining,
     currentItemId,
     currentIndex,
     due,
