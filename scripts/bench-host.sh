@@ -38,4 +38,4 @@ step probe cc -O2 -Wall -Wextra -o "$build/first-paint" scripts/bench/first-pain
 
 log "measuring"
 exec node "$ROOT/scripts/bench-host.mjs" "$build/host/lumivane" "$still/host/lumivane" "$ROOT/page/dist" \
-  "$build/first-paint" "$build/host/assets/page_assets.cpp"
+  "$build/first-paint" "$build/host/assets/lumivane_page_assets.cpp"

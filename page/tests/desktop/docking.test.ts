@@ -7,6 +7,7 @@ import {
   Session,
   geometry,
   properties,
+  storeSettingsAndReload,
   useProgram,
   waitFor,
   windowBox,
@@ -44,13 +45,7 @@ for (const scale of [1, 2]) {
 
     const box = () => windowBox(desktop.display, id);
     const settlesAt = (want: Box) => windowSettlesAt(desktop.display, id, want);
-    async function storeSettingsAndReload(settings: Record<string, unknown>): Promise<void> {
-      await session.execute(
-        "localStorage.setItem('lumivane.settings', JSON.stringify(Object.assign({}, arguments[0], { _version: 8 })))",
-        settings,
-      );
-      await session.reload();
-    }
+    const storeSettings = (settings: Record<string, unknown>) => storeSettingsAndReload(session, settings);
     const status = () => session.execute<string>("return document.querySelector('[role=status]').textContent");
 
     // The window opens at 1180 x 300 logical pixels: narrower than the
@@ -65,7 +60,7 @@ for (const scale of [1, 2]) {
     });
 
     it('follows the stored edge and margin after a reload', async () => {
-      await storeSettingsAndReload({ edge: 'bottom', edgeMargin: 20 });
+      await storeSettings({ edge: 'bottom', edgeMargin: 20 });
       await settlesAt({ x: 0, y: 1080 - firstHeight - s(20), width: 1920, height: firstHeight });
     });
 
@@ -84,24 +79,24 @@ for (const scale of [1, 2]) {
     });
 
     it('shrinks to the compact strip in compact mode', async () => {
-      await storeSettingsAndReload({ edge: 'right', edgeMargin: 0, compactMode: true, compactLabelChars: 14 });
+      await storeSettings({ edge: 'right', edgeMargin: 0, compactMode: true, compactLabelChars: 14 });
       await settlesAt({ x: 1920 - s(170), y: 0, width: s(170), height: 1080 });
-      await storeSettingsAndReload({ edge: 'right', edgeMargin: 0, compactMode: false });
+      await storeSettings({ edge: 'right', edgeMargin: 0, compactMode: false });
       await settlesAt({ x: 1920 - s(400), y: 0, width: s(400), height: 1080 });
     });
 
     it('clears and sets keep-above with the stored setting', async () => {
       const above = async () =>
         ((await properties(desktop.display, id)).get('_NET_WM_STATE') ?? '').includes('_NET_WM_STATE_ABOVE');
-      await storeSettingsAndReload({ edge: 'right', alwaysOnTop: false });
+      await storeSettings({ edge: 'right', alwaysOnTop: false });
       await waitFor('keep-above cleared', async () => !(await above()), 10_000);
-      await storeSettingsAndReload({ edge: 'right', alwaysOnTop: true });
+      await storeSettings({ edge: 'right', alwaysOnTop: true });
       await waitFor('keep-above set', above, 10_000);
     });
 
     it('says "Could not dock the window" for a stored edge the host refuses, and stays put', async () => {
       const before = await box();
-      await storeSettingsAndReload({ edge: 'Top' });
+      await storeSettings({ edge: 'Top' });
       await waitFor('the dock failure in the status region', async () => (await status()) === 'Could not dock the window');
       expect(await session.execute('return document.documentElement.dataset.edge')).toBe('Top');
       expect(await box()).toEqual(before);

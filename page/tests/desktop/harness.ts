@@ -386,6 +386,15 @@ export async function geometry(display: Display, id: string): Promise<Geometry> 
   };
 }
 
+/** The page reads its settings at start: stores them (over the defaults) and reloads. */
+export async function storeSettingsAndReload(session: Session, settings: Record<string, unknown>): Promise<void> {
+  await session.execute(
+    "localStorage.setItem('lumivane.settings', JSON.stringify(Object.assign({}, arguments[0], { _version: 8 })))",
+    settings,
+  );
+  await session.reload();
+}
+
 export type Box = Omit<Geometry, 'mapped'>;
 
 export async function windowBox(display: Display, id: string): Promise<Box> {

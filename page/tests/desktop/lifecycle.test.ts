@@ -6,11 +6,11 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import {
   Session,
   findWindow,
-  geometry,
   setFontResolution,
   startDesktop,
   waitFor,
   watchCreatedWindows,
+  windowSettlesAt,
   type Desktop,
 } from './harness';
 
@@ -46,10 +46,7 @@ describe('the program', () => {
       expect([created.width, created.height]).toEqual(size);
       // A window about as wide as the screen counts as docked along the top
       // at the first request, which keeps its height.
-      await waitFor(`the first dock at ${dock.join(' x ')}`, async () => {
-        const g = await geometry(desktop.display, id);
-        return g.x === 0 && g.y === 0 && g.width === dock[0] && g.height === dock[1];
-      });
+      await windowSettlesAt(desktop.display, id, { x: 0, y: 0, width: dock[0], height: dock[1] }, 15_000);
     } finally {
       await watch.stop();
     }

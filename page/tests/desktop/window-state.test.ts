@@ -11,6 +11,7 @@ import {
   removeFolder,
   setFontResolution,
   startDisplay,
+  storeSettingsAndReload,
   windowSettlesAt,
   xdotool,
   type Box,
@@ -57,14 +58,6 @@ async function runOnce(
 
 const settlesAt = (desktop: TestDesktop, id: string, want: Box) => windowSettlesAt(desktop.display, id, want, 15_000);
 
-// The page reads its settings at start: store them and reload.
-async function storeSettingsAndReload(session: Session, settings: Record<string, unknown>): Promise<void> {
-  await session.execute(
-    "localStorage.setItem('lumivane.settings', JSON.stringify(Object.assign({}, arguments[0], { _version: 8 })))",
-    settings,
-  );
-  await session.reload();
-}
 
 describe('the window-state file', () => {
   let desktop: TestDesktop;
