@@ -23,6 +23,15 @@ function press(key: string, init: KeyboardEventInit = {}): void {
   });
 }
 
+/** A key written as "Ctrl+Alt+c", dispatched at once; wrap several in one act() to handle them in one task. */
+function keydown(combo: string, target: EventTarget = window): void {
+  const parts = combo.split('+');
+  const key = parts.pop()!;
+  const held = (name: string) => parts.includes(name);
+  const init = { key, ctrlKey: held('Ctrl'), altKey: held('Alt'), shiftKey: held('Shift') };
+  target.dispatchEvent(new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true }));
+}
+
 let view: Mounted | undefined;
 function mountApp(): Mounted {
   view = mount(<App />);
@@ -192,6 +201,62 @@ describe('the key handler', () => {
     expect(document.querySelector('.item-overlay')).toBeNull();
     expect(added.mock.calls.filter(([type]) => type === 'keydown')).toHaveLength(1);
     added.mockRestore();
+  });
+});
+
+describe('keys handled in one task', () => {
+  const selected = () => find(document, '[aria-selected="true"]').getAttribute('data-timeline-index');
+  const storedAgenda = () => localStorage.getItem(agendaStorageKey)!.split('\n');
+
+  it.each([
+    [['ArrowRight', 'ArrowRight'], '2'],
+    [['End', 'ArrowLeft', 'ArrowLeft'], '1'],
+  ])('each act on the selection the one before left: %j', (keys, index) => {
+    mountApp();
+    act(() => keys.forEach((key) => keydown(key)));
+    expect(selected()).toBe(index);
+  });
+
+  it('each act on the items the one before left', () => {
+    mountApp();
+    act(() => ['=', '=', 'Ctrl+n', 'Escape', 'Ctrl+n'].forEach((key) => keydown(key)));
+    expect(storedAgenda()).toEqual([
+      'Welcome & context 7m',
+      'Deep work 20m',
+      'Review 10m',
+      'Wrap up 5m',
+      'New item 5m',
+      'New item 5m',
+    ]);
+  });
+});
+
+describe('closing the settings panel over typed text', () => {
+  const typeKeystroke = (field: HTMLInputElement, text: string) =>
+    act(() => {
+      field.value = text;
+      field.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: text }));
+    });
+  const numberFields = () => [...document.querySelectorAll<HTMLInputElement>('.settings-overlay input[type="number"]')];
+
+  it.each([
+    ['Ctrl+Alt+c turning compact mode on', {}, 0, '12.5', ['Ctrl+Alt+c'], { edgeMargin: 13, compactMode: true }],
+    ['Ctrl+Alt+c turning compact mode off', { compactMode: true }, 0, '5', ['Ctrl+Alt+c'], { edgeMargin: 5, compactMode: false }],
+    ['Ctrl+Alt+c over the label length', {}, 1, '3', ['Ctrl+Alt+c'], { compactLabelChars: 4, compactMode: true }],
+    ['Escape', {}, 0, '12.5', ['Escape'], { edgeMargin: 13, compactMode: false }],
+    ['Escape, then the lock', {}, 0, '12.5', ['Escape', 'Ctrl+k'], { edgeMargin: 13, locked: true }],
+    ['Escape, then an edge key', {}, 1, '3', ['Escape', 'Alt+Shift+ArrowLeft'], { compactLabelChars: 4, edge: 'left' }],
+  ])('keeps both changes: %s', (_, seeded, fieldIndex, typed, keys, expected) => {
+    localStorage.setItem(settingsStorageKey, JSON.stringify(seeded));
+    mountApp();
+    press(',', { ctrlKey: true });
+    const field = numberFields()[fieldIndex];
+    field.focus();
+    typeKeystroke(field, typed);
+    // The first key comes from the field; any later one in the same task from outside it.
+    act(() => keys.forEach((key, i) => keydown(key, i === 0 ? field : window)));
+    expect(document.querySelector('.settings-overlay')).toBeNull();
+    expect(JSON.parse(localStorage.getItem(settingsStorageKey)!)).toMatchObject(expected);
   });
 });
 

@@ -14,7 +14,7 @@ import { CompactClocks, CompactWindowControls } from './CompactStrip.tsx';
 import { useCustomCss } from './customCss.ts';
 import { createEditOperations } from './editOperations.ts';
 import { createKeyHandler } from './keyHandler.ts';
-import { useLatest, type OverlayKind, type PageSnapshot } from './pageSnapshot.ts';
+import { createPageSetters, useLatest, type OverlayKind, type PageSnapshot } from './pageSnapshot.ts';
 import { useAlwaysOnTopSync, useDockSync, useEdgeLayout } from './placement.ts';
 import { useSelectionClamp, useStored, useWindowKeyDown } from './shellEffects.ts';
 import { createShellOperations } from './shellOperations.ts';
@@ -52,12 +52,13 @@ function useStillFrames(clock: { elapsedSeconds: number; running: boolean }): nu
 
 export function App() {
   // --- State -------------------------------------------------------------
-  const [agendaText, setAgendaText] = useState(loadAgendaText);
-  const [settings, setSettings] = useState<HudSettings>(loadSettings);
-  const [openOverlay, setOpenOverlay] = useState<OverlayKind | null>(null);
-  const [selectedIndex, setSelectedIndex] = useState(0);
-  const [editingIndex, setEditingIndex] = useState<number | null>(null);
-  const [promptIndex, setPromptIndex] = useState<number | null>(null);
+  // Set through the page setters below, never directly.
+  const [agendaText, storeAgendaText] = useState(loadAgendaText);
+  const [settings, storeSettings] = useState<HudSettings>(loadSettings);
+  const [openOverlay, storeOpenOverlay] = useState<OverlayKind | null>(null);
+  const [selectedIndex, storeSelectedIndex] = useState(0);
+  const [editingIndex, storeEditingIndex] = useState<number | null>(null);
+  const [promptIndex, storePromptIndex] = useState<number | null>(null);
   const [customCssPath, setCustomCssPath] = useState('');
   const [statusText, setStatusText] = useState(readyStatus);
   const [dockResetCount, setDockResetCount] = useState(0);
@@ -85,7 +86,8 @@ export function App() {
   const wholeElapsed = Math.ceil(position.elapsedSeconds);
   const compactPosition = useMemo(() => ({ elapsedSeconds: wholeElapsed }), [wholeElapsed]);
 
-  // The latest values, for the operations and the key handler.
+  // The latest values, for the operations and the key handler; the setters
+  // write them at once.
   const latest = useLatest<PageSnapshot>({
     items,
     position,
@@ -95,6 +97,18 @@ export function App() {
     editingIndex,
     promptIndex,
   });
+  const { setAgendaText, setSettings, setOpenOverlay, setSelectedIndex, setEditingIndex, setPromptIndex } = useMemo(
+    () =>
+      createPageSetters(latest, {
+        agendaText: storeAgendaText,
+        settings: storeSettings,
+        openOverlay: storeOpenOverlay,
+        selectedIndex: storeSelectedIndex,
+        editingIndex: storeEditingIndex,
+        promptIndex: storePromptIndex,
+      }),
+    [latest],
+  );
 
   // --- Operations (made once; they read the latest values) ----------------
   const operations = useMemo(() => {

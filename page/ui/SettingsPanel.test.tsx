@@ -1,4 +1,4 @@
-import { useState } from 'preact/hooks';
+import { useRef, useState } from 'preact/hooks';
 import { act } from 'preact/test-utils';
 import { afterEach, describe, expect, test, vi, type Mock } from 'vitest';
 import { defaultSettings, type HudSettings } from '../engine/storage.ts';
@@ -22,14 +22,17 @@ interface Handlers {
   onClose: Mock<() => void>;
 }
 
-/** The panel as the shell holds it: every change replaces the settings. */
+/** The panel as the shell holds it: every change is applied to the latest settings and replaces them. */
 function Holder({ initial, customCssPath, handlers }: { initial: HudSettings; customCssPath: string; handlers: Handlers }) {
   const [settings, setSettings] = useState(initial);
+  const latest = useRef(initial);
   return (
     <SettingsPanel
       settings={settings}
       customCssPath={customCssPath}
-      onChange={(next) => {
+      onChange={(update) => {
+        const next = update(latest.current);
+        latest.current = next;
         handlers.onChange(next);
         setSettings(next);
       }}

@@ -14,7 +14,8 @@ import {
 export interface SettingsPanelProps {
   settings: HudSettings;
   customCssPath: string;
-  onChange: (settings: HudSettings) => void;
+  /** Takes the change as a function of the latest settings, which may be newer than `settings`. */
+  onChange: (update: (current: HudSettings) => HudSettings) => void;
   onResetAppearance: () => void;
   onResetAll: () => void;
   onClose: () => void;
@@ -26,10 +27,14 @@ type InputEvent = JSX.TargetedEvent<HTMLInputElement, Event>;
  * Every field of the settings, written at once. The panel holds no settings
  * of its own (the number fields keep only the text being typed): each control
  * shows the stored value and hands back a copy of the whole record (further
- * members included) with its one field replaced.
+ * members included) with its one field replaced. The copy is made of the
+ * latest settings, not of those the panel last showed: a number field's
+ * commit as the panel closes comes in the same step as the change that
+ * closed it (the compact toggle), which this render has not seen.
  */
 export function SettingsPanel({ settings, customCssPath, onChange, onResetAppearance, onResetAll, onClose }: SettingsPanelProps) {
-  const change = <K extends keyof HudSettings>(key: K, value: HudSettings[K]) => onChange({ ...settings, [key]: value });
+  const change = <K extends keyof HudSettings>(key: K, value: HudSettings[K]) =>
+    onChange((current) => ({ ...current, [key]: value }));
 
   const checkbox = (key: 'alwaysOnTop' | 'compactMode' | 'compactShowElapsed' | 'compactShowRemaining') => ({
     type: 'checkbox',
@@ -112,7 +117,7 @@ export function SettingsPanel({ settings, customCssPath, onChange, onResetAppear
           type="button"
           class="setting-row lock-setting"
           aria-pressed={settings.locked ? 'true' : 'false'}
-          onClick={() => change('locked', !settings.locked)}
+          onClick={() => onChange((current) => ({ ...current, locked: !current.locked }))}
         >
           <span class="setting-label">
             {settings.locked ? <LockIcon /> : <UnlockIcon />} Editing lock

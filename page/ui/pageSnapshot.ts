@@ -1,9 +1,12 @@
-// The page state as of the latest render. App keeps it in one reference,
-// written on every render, which the operations and the key handler (made
-// once) read at the moment they act.
-import { useRef } from 'preact/hooks';
+// The page's latest state. App keeps it in one reference, which every render
+// sets again and every setter of the page's state writes at once; the
+// operations and the key handler (made once) read it at the moment they act.
+// So a second key, or the settings panel's closing commit, in the same task
+// as a first change acts on what that change left, not on the last render.
+import { useRef, type Dispatch, type StateUpdater } from 'preact/hooks';
 import type { AgendaItem } from '../engine/agenda.ts';
-import type { TimelinePosition } from '../engine/position.ts';
+import { parseAgenda } from '../engine/agenda.ts';
+import { positionAt, type TimelinePosition } from '../engine/position.ts';
 import type { HudSettings } from '../engine/storage.ts';
 
 export type OverlayKind = 'agenda' | 'settings';
@@ -24,8 +27,54 @@ export interface Latest<T> {
 }
 
 /** A reference that every render sets again, read by what was made earlier. */
-export function useLatest<T>(value: T): Latest<T> {
+export function useLatest<T>(value: T): { current: T } {
   const ref = useRef(value);
   ref.current = value;
   return ref;
+}
+
+/** The page's state fields that are set directly. */
+type SetField = 'settings' | 'selectedIndex' | 'openOverlay' | 'editingIndex' | 'promptIndex';
+
+export interface PageSetters {
+  readonly setSettings: Dispatch<StateUpdater<HudSettings>>;
+  readonly setSelectedIndex: Dispatch<StateUpdater<number>>;
+  readonly setOpenOverlay: Dispatch<StateUpdater<OverlayKind | null>>;
+  readonly setEditingIndex: Dispatch<StateUpdater<number | null>>;
+  readonly setPromptIndex: Dispatch<StateUpdater<number | null>>;
+  readonly setAgendaText: (text: string) => void;
+}
+
+/** The component's own state setters, which the page setters wrap. */
+export type StateStores = { readonly [K in SetField]: (value: PageSnapshot[K]) => void } & {
+  readonly agendaText: (text: string) => void;
+};
+
+/**
+ * Setters that write the latest state before they hand the value to the
+ * component. An update function is applied to the latest value, so it sees
+ * every change made before it, rendered or not.
+ */
+export function createPageSetters(latest: { current: PageSnapshot }, store: StateStores): PageSetters {
+  const setter =
+    <K extends SetField>(key: K): Dispatch<StateUpdater<PageSnapshot[K]>> =>
+    (update) => {
+      const apply = update as (current: PageSnapshot[K]) => PageSnapshot[K];
+      const value = typeof update === 'function' ? apply(latest.current[key]) : update;
+      latest.current = { ...latest.current, [key]: value };
+      (store[key] as (value: PageSnapshot[K]) => void)(value);
+    };
+  return {
+    setSettings: setter('settings'),
+    setSelectedIndex: setter('selectedIndex'),
+    setOpenOverlay: setter('openOverlay'),
+    setEditingIndex: setter('editingIndex'),
+    setPromptIndex: setter('promptIndex'),
+    setAgendaText(text) {
+      // The items and the position follow the text, at the elapsed time last shown.
+      const items = parseAgenda(text);
+      latest.current = { ...latest.current, items, position: positionAt(items, latest.current.position.elapsedSeconds) };
+      store.agendaText(text);
+    },
+  };
 }
