@@ -38,8 +38,9 @@ describe('ItemEditor', () => {
     expect(close.hasAttribute('title')).toBe(false);
     expect([...dialog.querySelectorAll('.item-form label > span')].map((s) => s.textContent)).toEqual(['Label', 'Duration']);
     expect(editor.button.type).toBe('submit');
-    expect(editor.button.textContent).toBe('Update item Enter');
-    expect(find(editor.button, 'kbd').textContent).toBe('Enter');
+    const ownText = [...editor.button.childNodes].filter((node) => node.nodeType === Node.TEXT_NODE);
+    expect(ownText.map((node) => node.textContent)).toEqual(['Update item']);
+    expect([...editor.button.children].map((child) => [child.tagName, child.textContent])).toEqual([['KBD', 'Enter']]);
   });
 
   test.each([

@@ -79,7 +79,9 @@ export function ItemEditor({ item, onSave, onClose }: ItemEditorProps) {
           />
         </label>
         <button class="primary-button" type="submit" disabled={!formValid}>
-          Update item <kbd>Enter</kbd>
+          {/* No blank before the key cap: the button's gap spaces it, and a
+              blank would end up in the button's text. */}
+          Update item<kbd>Enter</kbd>
         </button>
       </form>
     </section>
