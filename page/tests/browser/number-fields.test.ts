@@ -112,4 +112,18 @@ describe('number fields typed key by key', () => {
     expect(await stored('edgeMargin')).toBe(400);
     expect(await dockedValues('edgeMargin')).toEqual([0, 5, 50, 400]);
   });
+
+  test.each([
+    ['edgeMargin', '12.5', 13],
+    ['compactLabelChars', '3', 4],
+  ] as const)('%s: Ctrl+Alt+C over the typed "%s" stores %i and the toggle', async (member, keys, committed) => {
+    await field(member).click();
+    await page.keyboard.press('Control+a');
+    await page.keyboard.type(keys);
+    await page.keyboard.press('Control+Alt+c');
+    expect(await page.locator('.settings-overlay').count()).toBe(0);
+    expect(await stored(member)).toBe(committed);
+    expect(JSON.parse((await storedValue(page, settingsStorageKey)) ?? '{}').compactMode).toBe(true);
+    expect(await page.locator('main.app-shell').getAttribute('data-compact')).toBe('true');
+  });
 });
