@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "placement/dock_state.h"
@@ -210,6 +212,63 @@ TEST(ChangeWatcher, DropsErrorReportsAndReportsOfOtherPaths) {
   EXPECT_EQ(app->events().size(), 1u) << "quiet again without a report: nothing to read";
 }
 
+// The times (ms) at which the stylesheet is read, for reports at the given
+// times (ms) about the given entries, taken in order as the watcher thread
+// takes them: a burst that is due is read before the next report counts.
+std::vector<int> read_times(const std::vector<std::pair<int, std::string>>& reports) {
+  const std::filesystem::path folder = "/config";
+  const shell::WatchClock::time_point zero{};
+  std::optional<shell::Burst> open;
+  std::vector<int> reads;
+  auto read_due = [&](shell::WatchClock::time_point now) {
+    if (!open || shell::read_time(*open, CUSTOM_CSS_SETTLE_RULE) > now) return;
+    reads.push_back(static_cast<int>((shell::read_time(*open, CUSTOM_CSS_SETTLE_RULE) - zero) / 1ms));
+    open.reset();
+  };
+  for (const auto& [at, name] : reports) {
+    auto now = zero + std::chrono::milliseconds(at);
+    read_due(now);
+    if (names_custom_css({shell::ChangeKind::Modified, {folder / name}}, folder / "custom.css"))
+      open = shell::with_report(open, now);
+  }
+  read_due(shell::WatchClock::time_point::max());
+  return reads;
+}
+
+// `count` reports about `name`, `step` ms apart from `from` on.
+std::vector<std::pair<int, std::string>> every(int from, int step, int count, const std::string& name) {
+  std::vector<std::pair<int, std::string>> reports;
+  for (int i = 0; i < count; ++i) reports.emplace_back(from + i * step, name);
+  return reports;
+}
+
+std::vector<std::pair<int, std::string>> merged(std::vector<std::pair<int, std::string>> a,
+                                                const std::vector<std::pair<int, std::string>>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  std::stable_sort(a.begin(), a.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  return a;
+}
+
+TEST(SettleRule, ReadsOnceReportsAboutTheStylesheetPauseOrABurstHasLastedLongEnough) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<int, std::string>> reports;
+    std::vector<int> reads;
+  } cases[] = {
+      {"a save: truncated, then written", {{0, "custom.css"}, {5, "custom.css"}}, {55}},
+      {"writes less than 50 ms apart are one burst", every(0, 40, 4, "custom.css"), {170}},
+      {"a pause of 50 ms ends a burst", {{0, "custom.css"}, {60, "custom.css"}}, {50, 110}},
+      {"other files open no burst", every(0, 20, 100, "notes.log"), {}},
+      {"nor do names that differ in case", {{0, "Custom.css"}, {0, ".custom.css.swp"}}, {}},
+      {"nor prolong one", merged({{10, "custom.css"}}, every(0, 20, 100, "notes.log")), {60}},
+      {"saves that never pause are read every 200 ms", every(0, 30, 16, "custom.css"), {200, 410, 500}},
+      {"and once more after the last",
+       every(0, 30, 101, "custom.css"),
+       {200, 410, 620, 830, 1040, 1250, 1460, 1670, 1880, 2090, 2300, 2510, 2720, 2930, 3050}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read_times(c.reports), c.reads) << c.what;
+}
+
 // As an editor saves in place: the file is truncated, then written.
 void save_in_place(const std::filesystem::path& path, std::string_view text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -225,7 +284,7 @@ TEST(ChangeWatcher, AnInPlaceSaveSendsOnlyItsFinalTextAndALegacyOneNothing) {
   auto css = temp.path() / "custom.css";
   write_bytes(css, "a {}");
   auto app = std::make_shared<FakeApp>(temp.path());
-  auto watcher = watch_custom_css(app, css, SETTLE);
+  auto watcher = watch_custom_css(app, css, {SETTLE, 10 * SETTLE});
   ASSERT_TRUE(watcher) << watcher.error();
 
   const std::string texts[] = {"b {}", ":root { --hud-rgb: 1 2 3; }", "c { content: \"x\" }"};

@@ -13,11 +13,12 @@ bool paths_equal(const std::filesystem::path& a, const std::filesystem::path& b)
       [](const std::filesystem::path& x, const std::filesystem::path& y) { return x.native() == y.native(); });
 }
 
+bool names_custom_css(const shell::FolderChange& change, const std::filesystem::path& css_path) {
+  return std::any_of(change.paths.begin(), change.paths.end(), [&](const auto& p) { return paths_equal(p, css_path); });
+}
+
 void handle_custom_css_event(CustomCssReloader& reloader, const shell::WatchReport& report) {
-  if (!report) return;
-  const auto& paths = report->paths;
-  if (std::any_of(paths.begin(), paths.end(), [&](const auto& p) { return paths_equal(p, reloader.css_path); }))
-    reloader.changed = true;
+  if (report && names_custom_css(*report, reloader.css_path)) reloader.changed = true;
 }
 
 void settle_custom_css(CustomCssReloader& reloader) {
@@ -33,11 +34,14 @@ void settle_custom_css(CustomCssReloader& reloader) {
 
 shell::Result<std::unique_ptr<shell::FolderWatcher>> watch_custom_css(const shell::AppHandlePtr& app,
                                                                       const std::filesystem::path& css_path,
-                                                                      std::chrono::milliseconds settle_time) {
+                                                                      shell::SettleRule settle) {
   auto reloader = std::make_shared<CustomCssReloader>(CustomCssReloader{app, css_path});
   auto watcher = shell::FolderWatcher::create(
       [reloader](const shell::WatchReport& report) { handle_custom_css_event(*reloader, report); },
-      [reloader] { settle_custom_css(*reloader); }, settle_time);
+      {.on_quiet = [reloader] { settle_custom_css(*reloader); },
+       .rule = settle,
+       // Other files of the folder (a log, the window state) must not hold the read back.
+       .counts = [css_path](const shell::FolderChange& change) { return names_custom_css(change, css_path); }});
   if (!watcher) return shell::fail(watcher.error());
   if (auto watched = (*watcher)->watch_folder(css_path.parent_path()); !watched) {
     (*watcher)->stop();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -41,30 +42,27 @@ struct FolderWatcher::Shared {
   UniqueFd inotify;
   UniqueFd wake;  // an eventfd: written once to end the thread
   WatchHandler handler;
-  QuietHandler on_quiet;
-  std::chrono::milliseconds quiet_period{};
+  BurstOptions bursts;
   std::atomic<bool> stopped{false};  // no handler call once set
   std::mutex mutex;                  // guards folders
   std::map<int, std::filesystem::path> folders;
 
   void run();
-  // True when it handed over any report.
+  // True when it handed over a change that counts for a burst.
   bool dispatch(const char* buffer, std::size_t length);
   void report(const WatchReport& report) {
     if (!stopped.load()) handler(report);
   }
 };
 
-Result<std::unique_ptr<FolderWatcher>> FolderWatcher::create(WatchHandler handler, QuietHandler on_quiet,
-                                                             std::chrono::milliseconds quiet_period) {
+Result<std::unique_ptr<FolderWatcher>> FolderWatcher::create(WatchHandler handler, BurstOptions bursts) {
   auto shared = std::make_shared<Shared>();
   shared->inotify.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
   if (!shared->inotify) return fail("cannot start the folder watcher: " + errno_text(errno));
   shared->wake.reset(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
   if (!shared->wake) return fail("cannot start the folder watcher: " + errno_text(errno));
   shared->handler = std::move(handler);
-  shared->on_quiet = std::move(on_quiet);
-  shared->quiet_period = quiet_period;
+  shared->bursts = std::move(bursts);
   auto watcher = std::make_unique<FolderWatcher>(Private{}, shared);
   watcher->thread_ = std::thread([shared = std::move(shared)] { shared->run(); });
   return watcher;
@@ -97,14 +95,20 @@ void FolderWatcher::stop() {
 }
 
 void FolderWatcher::Shared::run() {
-  using Clock = std::chrono::steady_clock;
   alignas(struct inotify_event) char buffer[64 * 1024];
-  std::optional<Clock::time_point> quiet_at;  // set while a burst of reports is open
+  std::optional<Burst> burst;  // the counted changes not followed by a quiet call yet
   while (!stopped.load()) {
     int timeout = -1;
-    if (quiet_at) {
-      auto left = std::chrono::ceil<std::chrono::milliseconds>(*quiet_at - Clock::now());
-      timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+    if (burst) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(read_time(*burst, bursts.rule) - WatchClock::now());
+      // Checked before every poll, not only when one times out: reports
+      // that keep coming would otherwise hold the call back for good.
+      if (left.count() <= 0) {
+        burst.reset();
+        if (!stopped.load()) bursts.on_quiet();
+        continue;
+      }
+      timeout = static_cast<int>(left.count());
     }
     pollfd fds[2] = {{inotify.get(), POLLIN, 0}, {wake.get(), POLLIN, 0}};
     int ready = ::poll(fds, 2, timeout);
@@ -113,12 +117,7 @@ void FolderWatcher::Shared::run() {
       report(fail("folder watcher stopped: " + errno_text(errno)));
       return;
     }
-    if (ready == 0) {
-      if (!quiet_at || Clock::now() < *quiet_at) continue;
-      quiet_at.reset();
-      if (!stopped.load()) on_quiet();
-      continue;
-    }
+    if (ready == 0) continue;
     if (fds[1].revents) return;
     if (!(fds[0].revents & POLLIN)) continue;
     ssize_t got = ::read(inotify.get(), buffer, sizeof buffer);
@@ -127,14 +126,15 @@ void FolderWatcher::Shared::run() {
       report(fail("folder watcher stopped: " + errno_text(errno)));
       return;
     }
-    if (dispatch(buffer, static_cast<std::size_t>(got)) && on_quiet) quiet_at = Clock::now() + quiet_period;
+    if (dispatch(buffer, static_cast<std::size_t>(got)) && bursts.on_quiet)
+      burst = with_report(burst, WatchClock::now());
   }
 }
 
 bool FolderWatcher::Shared::dispatch(const char* buffer, std::size_t length) {
-  bool reported = false;
-  auto report = [&](WatchReport r) {
-    reported = true;
+  bool counted = false;
+  auto report = [&](const WatchReport& r) {
+    if (r && (!bursts.counts || bursts.counts(*r))) counted = true;
     this->report(r);
   };
   for (std::size_t offset = 0; offset + sizeof(inotify_event) <= length && !stopped.load();) {
@@ -172,7 +172,7 @@ bool FolderWatcher::Shared::dispatch(const char* buffer, std::size_t length) {
     if (!kind) continue;
     report(FolderChange{*kind, {folder / std::string(name)}});
   }
-  return reported;
+  return counted;
 }
 
 }  // namespace lumivane::shell

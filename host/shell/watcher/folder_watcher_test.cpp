@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -84,14 +85,16 @@ TEST(FolderWatcher, CallsTheQuietHandlerOnceTheFolderHasBeenQuietAfterABurst) {
         std::scoped_lock lock(recorder.mutex);
         last_report = Clock::now();
       },
-      [&] {
-        std::scoped_lock lock(recorder.mutex);
-        quiet_times.push_back(Clock::now());
-        // Every report of the burst came before, the last at least the quiet period ago.
-        EXPECT_GE(quiet_times.back() - last_report, QUIET);
-        recorder.changed.notify_all();
-      },
-      QUIET);
+      {.on_quiet =
+           [&] {
+             std::scoped_lock lock(recorder.mutex);
+             quiet_times.push_back(Clock::now());
+             // Every report of the burst came before, the last at least the quiet period ago.
+             EXPECT_GE(quiet_times.back() - last_report, QUIET);
+             recorder.changed.notify_all();
+           },
+       .rule = {QUIET, 10 * QUIET},
+       .counts = {}});
   ASSERT_TRUE(watcher);
   ASSERT_TRUE((*watcher)->watch_folder(temp.path()));
 
@@ -114,6 +117,46 @@ TEST(FolderWatcher, CallsTheQuietHandlerOnceTheFolderHasBeenQuietAfterABurst) {
   ASSERT_TRUE(recorder.wait([&] { return quiet_times.size() == 2; }));
   std::scoped_lock lock(recorder.mutex);
   EXPECT_TRUE(recorder.saw(ChangeKind::Created, temp.path() / "d"));
+}
+
+// Another file written every 20 ms, for far longer than the rule lets a
+// burst last: the burst of the one counted change still ends while that goes on.
+TEST(FolderWatcher, OnlyCountedChangesMakeUpABurstAndABurstEndsWhileReportsGoOn) {
+  TempFolder temp;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int quiet_calls = 0;
+  auto watcher = FolderWatcher::create(
+      [](const WatchReport&) {},
+      {.on_quiet =
+           [&] {
+             std::scoped_lock lock(mutex);
+             ++quiet_calls;
+             changed.notify_all();
+           },
+       .rule = {50ms, 200ms},
+       .counts = [&](const FolderChange& change) { return change.paths.front() == temp.path() / "counted"; }});
+  ASSERT_TRUE(watcher);
+  ASSERT_TRUE((*watcher)->watch_folder(temp.path()));
+
+  std::atomic<bool> writing{true};
+  std::thread other([&] {
+    while (writing.load()) {
+      write_bytes(temp.path() / "other", "x");
+      std::this_thread::sleep_for(20ms);
+    }
+  });
+  std::this_thread::sleep_for(300ms);
+  {
+    std::scoped_lock lock(mutex);
+    EXPECT_EQ(quiet_calls, 0) << "changes that do not count open no burst";
+  }
+  write_bytes(temp.path() / "counted", "c");
+  std::unique_lock lock(mutex);
+  EXPECT_TRUE(changed.wait_for(lock, 5s, [&] { return quiet_calls > 0; }));
+  lock.unlock();
+  writing.store(false);
+  other.join();
 }
 
 TEST(FolderWatcher, IgnoresChangesInsideSubfolders) {
@@ -187,7 +230,7 @@ TEST(FolderWatcher, AHandlerThatReleasesItsOwnWatcherStopsIt) {
         watcher.reset();
         changed.notify_all();
       },
-      [] {}, 10ms);
+      {.on_quiet = [] {}, .rule = {10ms, 10ms}, .counts = {}});
   ASSERT_TRUE(created) << created.error();
   {
     std::scoped_lock lock(mutex);

@@ -1,6 +1,7 @@
 // The user stylesheet in the configuration folder: created once from its
 // template, never touched when present, and every save sent to the page.
-import { execFile } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
+import { once } from 'node:events';
 import { existsSync, mkdirSync, readFileSync, renameSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
@@ -118,6 +119,8 @@ describe('the user stylesheet', () => {
     const startText = ':root { --accent-rgb: 250 120 20; }\n';
     // Every "custom-css-changed" payload that the page has received.
     const received = () => session.execute<unknown[]>('return window.__cssTexts.slice()');
+    // The same, each with the time (ms since the epoch) at which the page had it.
+    const timed = () => session.execute<[number, unknown][]>('return window.__cssEvents.slice()');
     const waitForText = (text: string) =>
       waitFor(`the page to receive ${JSON.stringify(text)}`, async () => (await received()).includes(text));
 
@@ -129,8 +132,12 @@ describe('the user stylesheet', () => {
       session = await Session.start({ ...display.env, ...h.env });
       await session.evaluate(`
         window.__cssTexts = [];
+        window.__cssEvents = [];
         const ipc = window.__lumivaneIpc;
-        const handler = ipc.registerCallback((payload) => window.__cssTexts.push(payload));
+        const handler = ipc.registerCallback((payload) => {
+          window.__cssTexts.push(payload);
+          window.__cssEvents.push([Date.now(), payload]);
+        });
         await ipc.invoke('shell|event|listen', { event: 'custom-css-changed', handler });
       `);
     });
@@ -203,6 +210,51 @@ describe('the user stylesheet', () => {
       writeFileSync(join(h.configFolder, 'sub', 'custom.css'), 'b {}');
       await sleep(1000);
       expect(await received()).toEqual([]);
+    });
+
+    // How late a save may reach the page while reports go on: the host reads
+    // a burst at most 200 ms after it began; the rest is delivery on a loaded
+    // machine. Either way far below the 3 s that the reports below go on for.
+    const PROMPT_MS = 1000;
+
+    it('sends a save at once while another file of the folder keeps changing', async () => {
+      // A process of its own, without a fork per line, keeps the pace on a loaded machine.
+      const append = "setInterval(() => require('node:fs').appendFileSync('notes.log', 'x\\n'), 20)";
+      const other = spawn(process.execPath, ['-e', append], { cwd: h.configFolder, stdio: 'ignore' });
+      try {
+        await sleep(300);
+        await session.execute('window.__cssEvents.length = 0');
+        const text = ':root { --accent-rgb: 1 2 3; }\n';
+        const savedAt = Date.now();
+        writeFileSync(css, text);
+        const [at] = await waitFor(
+          'the save in the page while notes.log grows',
+          async () => (await timed()).find(([, t]) => t === text),
+          3000,
+        );
+        expect(other.exitCode, 'notes.log was still growing').toBeNull();
+        expect(at - savedAt).toBeLessThan(PROMPT_MS);
+      } finally {
+        other.kill();
+        if (other.exitCode === null && other.signalCode === null) await once(other, 'exit');
+      }
+    });
+
+    it('sends saves while they go on, and ends on the last text', async () => {
+      await session.execute('window.__cssEvents.length = 0');
+      const firstSave = Date.now();
+      let text = '';
+      for (let i = 0; Date.now() - firstSave < 3000; i++) {
+        text = `:root { --save: ${i}; }\n`;
+        writeFileSync(css, text);
+        await sleep(firstSave + 30 * (i + 1) - Date.now());
+      }
+      await waitForText(text);
+      await sleep(500);
+      const events = await timed();
+      expect(events.length, 'one event per burst, not one for the whole run').toBeGreaterThan(1);
+      expect(events[0]![0] - firstSave).toBeLessThan(PROMPT_MS);
+      expect(events.at(-1)![1]).toBe(text);
     });
 
     it('keeps the last text when the file is deleted, and sends it again once it is back', async () => {

@@ -42,10 +42,13 @@ struct CustomCssWatcher {
   std::unique_ptr<shell::FolderWatcher> watcher;
 };
 
-// How long the folder must be quiet before the stylesheet is read: an editor
-// that saves in place truncates the file and then writes it, and reading in
-// between would send an empty text.
+// How long reports about the stylesheet must pause before it is read: an
+// editor that saves in place truncates the file and then writes it, and
+// reading in between would send an empty text.
 inline constexpr std::chrono::milliseconds CUSTOM_CSS_SETTLE_TIME{50};
+// Saves that never pause are still read this often.
+inline constexpr std::chrono::milliseconds CUSTOM_CSS_LONGEST_BURST{200};
+inline constexpr shell::SettleRule CUSTOM_CSS_SETTLE_RULE{CUSTOM_CSS_SETTLE_TIME, CUSTOM_CSS_LONGEST_BURST};
 
 // What the watcher's handlers own; only the watcher thread touches it. The
 // application holds the watcher, so the handle back to it is a weak one.
@@ -55,18 +58,19 @@ struct CustomCssReloader {
   bool changed = false;  // a report named the stylesheet since it was last read
 };
 
+// Whether the change names the stylesheet: only those make up a burst.
+bool names_custom_css(const shell::FolderChange& change, const std::filesystem::path& css_path);
 // Called on the watcher thread for every report: notes a report that names
 // the stylesheet.
 void handle_custom_css_event(CustomCssReloader& reloader, const shell::WatchReport& report);
-// Called on the watcher thread once the folder has been quiet: when a report
-// named the stylesheet, sends its text as "custom-css-changed" if it reads as
-// UTF-8.
+// Called on the watcher thread once a burst of reports about the stylesheet
+// is over: sends its text as "custom-css-changed" if it reads as UTF-8.
 void settle_custom_css(CustomCssReloader& reloader);
 
 // Starts the watcher of the stylesheet's folder with the two handlers above.
 shell::Result<std::unique_ptr<shell::FolderWatcher>> watch_custom_css(
     const shell::AppHandlePtr& app, const std::filesystem::path& css_path,
-    std::chrono::milliseconds settle_time = CUSTOM_CSS_SETTLE_TIME);
+    shell::SettleRule settle = CUSTOM_CSS_SETTLE_RULE);
 
 // Same components in the same order, each compared exactly.
 bool paths_equal(const std::filesystem::path& a, const std::filesystem::path& b);

@@ -1,10 +1,9 @@
 #pragma once
 // Watches folders (not their subfolders) on a thread of its own and calls a
 // handler once for every change of an entry, in the order the system
-// reported them, and, when asked, a second handler once the folders have
-// been quiet for a while after reports. Releasing the watcher stops the
+// reported them, and, when asked, a second handler once a burst of chosen
+// changes is over (shell/settle_rule.h). Releasing the watcher stops the
 // thread.
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "shell/result.h"
+#include "shell/settle_rule.h"
 
 namespace lumivane::shell {
 
@@ -26,15 +26,21 @@ struct FolderChange {
 // A change, or an error of the watcher (queue overflow, folder removed...).
 using WatchReport = Result<FolderChange>;
 using WatchHandler = std::function<void(const WatchReport&)>;
-// Called on the watcher thread when no report has followed the last one for
-// the quiet period: once per burst of reports.
+// Called on the watcher thread once per burst, when the rule says it is over.
 using QuietHandler = std::function<void()>;
+// Which changes make up a burst; the others neither open nor prolong one.
+using ChangeFilter = std::function<bool(const FolderChange&)>;
+
+struct BurstOptions {
+  QuietHandler on_quiet;  // none: no bursts are kept
+  SettleRule rule;
+  ChangeFilter counts;  // none: every change counts
+};
 
 class FolderWatcher {
  public:
   // Starts the watcher thread; nothing is reported before watch_folder.
-  static Result<std::unique_ptr<FolderWatcher>> create(WatchHandler handler, QuietHandler on_quiet = {},
-                                                       std::chrono::milliseconds quiet_period = {});
+  static Result<std::unique_ptr<FolderWatcher>> create(WatchHandler handler, BurstOptions bursts = {});
   ~FolderWatcher();
   FolderWatcher(const FolderWatcher&) = delete;
   FolderWatcher& operator=(const FolderWatcher&) = delete;
