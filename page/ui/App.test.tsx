@@ -229,6 +229,13 @@ describe('keys handled in one task', () => {
       'New item 5m',
     ]);
   });
+
+  it('each act on the clock the one before moved: two skips pass two items', () => {
+    mountApp();
+    act(() => ['s', 's'].forEach((key) => keydown(key)));
+    // The second skip ends the second item, not the first one again.
+    expect(status()).toBe('Skipped Deep work');
+  });
 });
 
 describe('closing the settings panel over typed text', () => {

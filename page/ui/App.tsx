@@ -97,7 +97,8 @@ export function App() {
     editingIndex,
     promptIndex,
   });
-  const { setAgendaText, setSettings, setOpenOverlay, setSelectedIndex, setEditingIndex, setPromptIndex } = useMemo(
+  const { setAgendaText, setSettings, setOpenOverlay, setSelectedIndex, setEditingIndex, setPromptIndex, followElapsed } =
+    useMemo(
     () =>
       createPageSetters(latest, {
         agendaText: storeAgendaText,
@@ -132,7 +133,17 @@ export function App() {
       setSelectedIndex,
       setEditingIndex,
       setPromptIndex,
-      clock,
+      // A second skip or restart in the same task starts from where this one left the clock.
+      clock: {
+        setElapsedSeconds(seconds) {
+          clock.setElapsedSeconds(seconds);
+          followElapsed(seconds);
+        },
+        restart() {
+          clock.restart();
+          followElapsed(0);
+        },
+      },
       announce,
       focusSegment: shell.focusSegment,
     });

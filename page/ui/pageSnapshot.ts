@@ -43,6 +43,8 @@ export interface PageSetters {
   readonly setEditingIndex: Dispatch<StateUpdater<number | null>>;
   readonly setPromptIndex: Dispatch<StateUpdater<number | null>>;
   readonly setAgendaText: (text: string) => void;
+  /** The clock was moved by an operation: the position follows it at once. */
+  readonly followElapsed: (seconds: number) => void;
 }
 
 /** The component's own state setters, which the page setters wrap. */
@@ -75,6 +77,9 @@ export function createPageSetters(latest: { current: PageSnapshot }, store: Stat
       const items = parseAgenda(text);
       latest.current = { ...latest.current, items, position: positionAt(items, latest.current.position.elapsedSeconds) };
       store.agendaText(text);
+    },
+    followElapsed(seconds) {
+      latest.current = { ...latest.current, position: positionAt(latest.current.items, seconds) };
     },
   };
 }
