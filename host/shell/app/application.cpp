@@ -21,6 +21,7 @@
 #include "shell/ipc_script.h"
 #include "shell/main_thread.h"
 #include "shell/page_message.h"
+#include "shell/page_restarts.h"
 #include "shell/paths.h"
 #include "shell/router.h"
 #include "shell/shutdown.h"
@@ -67,6 +68,7 @@ struct ShellWindow {
   std::unique_ptr<BorderResize> border;
   std::optional<PhysicalPosition> last_position;
   std::optional<PhysicalSize> last_size;
+  PageRestarts restarts;  // of the page after its web process ended
   class ShellApp* app = nullptr;
 };
 
@@ -143,7 +145,7 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     for (auto& w : windows_)
       if (w->window) remaining.push_back(w->window.get());
     end_application(*this, facilities_, remaining);
-    return 0;
+    return exit_code_;
   }
 
  private:
@@ -191,11 +193,15 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     gtk_widget_show(GTK_WIDGET(w.view));
     if (definition.maximized) gtk_window_maximize(window);
     if (definition.fullscreen) gtk_window_fullscreen(window);
-    std::string url = std::string(APP_ORIGIN_PREFIX) + definition.url;
-    webkit_web_view_load_uri(w.view, url.c_str());
+    load_page(w);
 
     windows_.push_back(std::move(holder));
     return &w;
+  }
+
+  static void load_page(ShellWindow& w) {
+    std::string url = std::string(APP_ORIGIN_PREFIX) + w.definition.url;
+    webkit_web_view_load_uri(w.view, url.c_str());
   }
 
   // The definition's logical sizes are scaled for the monitor the window
@@ -249,6 +255,7 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     g_signal_connect(view, "decide-policy", G_CALLBACK(&ShellApp::on_decide_policy), &w);
     g_signal_connect(view, "create", G_CALLBACK(&ShellApp::on_create), &w);
     g_signal_connect(view, "load-changed", G_CALLBACK(&ShellApp::on_load_changed), &w);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(&ShellApp::on_web_process_terminated), &w);
     return view;
   }
 
@@ -358,6 +365,29 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     if (event == WEBKIT_LOAD_COMMITTED) w->app->events_.forget_page(w->page);
   }
 
+  // The view keeps showing the dead page's last frame and starts no new
+  // process by itself. A fresh load does, and the page starts over from what
+  // it stored, as after a restart. A page that keeps dying ends the program
+  // rather than leave a window that looks live.
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+    auto* w = static_cast<ShellWindow*>(data);
+    ShellApp* app = w->app;
+    app->events_.forget_page(w->page);
+    if (w->restarts.load_again(PageRestarts::Clock::now())) {
+      load_page(*w);
+      return;
+    }
+    const ProcessEnd end = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? ProcessEnd::Crashed
+                           : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? ProcessEnd::OutOfMemory
+                                                                                : ProcessEnd::Terminated;
+    std::string report = fatal_report("main", w->restarts.give_up_message(end));
+    std::fwrite(report.data(), 1, report.size(), stderr);
+    std::fflush(stderr);
+    // The window state is still the user's: the usual end saves it.
+    app->exit_code_ = FATAL_EXIT_STATUS;
+    gtk_main_quit();
+  }
+
   static gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
     auto* w = static_cast<ShellWindow*>(data);
     if (!w->window) return FALSE;
@@ -429,6 +459,7 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
   GObjectPtr<WebKitWebContext> web_context_;
   std::vector<std::unique_ptr<ShellWindow>> windows_;
   EventRegistry::PageId next_page_ = 1;
+  int exit_code_ = 0;
 };
 
 AppBuilder& AppBuilder::add_facility(std::unique_ptr<Facility> facility) {

@@ -3,7 +3,17 @@
 // program started through WebKitWebDriver (or directly), script in its page,
 // and the window read back with the X utilities.
 import { spawn, execFile, type ChildProcess } from 'node:child_process';
-import { existsSync, mkdtempSync, mkdirSync, rmSync, writeFileSync, readFileSync, chmodSync } from 'node:fs';
+import {
+  chmodSync,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  readdirSync,
+  realpathSync,
+  rmSync,
+  writeFileSync,
+} from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -344,6 +354,83 @@ export class Session {
     await stopProcess(this.driver);
     rmSync(this.workDir, { recursive: true, force: true });
   }
+}
+
+// ---------------------------------------------------------------- processes
+
+interface ProcessEntry {
+  pid: number;
+  ppid: number;
+  name: string; // the kernel's short name, at most 15 characters
+}
+
+function processes(): ProcessEntry[] {
+  const entries: ProcessEntry[] = [];
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      // "pid (name) state ppid ...": the name may itself hold spaces and parentheses.
+      const close = stat.lastIndexOf(')');
+      const ppid = Number(stat.slice(close + 2).split(' ')[1]);
+      entries.push({ pid: Number(name), ppid, name: stat.slice(stat.indexOf('(') + 1, close) });
+    } catch {
+      // the process has just ended
+    }
+  }
+  return entries;
+}
+
+/** The pids of the program's processes that run in the given home (other programs may run beside). */
+export function programPids(home: Home): number[] {
+  const program = realpathSync(PROGRAM);
+  const marker = `XDG_DATA_HOME=${home.env.XDG_DATA_HOME}`;
+  return processes()
+    .filter(({ pid }) => {
+      try {
+        return (
+          realpathSync(`/proc/${pid}/exe`) === program &&
+          readFileSync(`/proc/${pid}/environ`, 'latin1').split('\0').includes(marker)
+        );
+      } catch {
+        return false;
+      }
+    })
+    .map(({ pid }) => pid);
+}
+
+/** The pids of the web processes of the program running in the given home. */
+export function webProcesses(home: Home): number[] {
+  const parents = new Set(programPids(home));
+  return processes()
+    .filter(({ ppid, name }) => parents.has(ppid) && name.startsWith('WebKitWebProces'))
+    .map(({ pid }) => pid);
+}
+
+function threads(pid: number): number {
+  try {
+    return readdirSync(`/proc/${pid}/task`).length;
+  } catch {
+    return 0;
+  }
+}
+
+/**
+ * Waits for a web process of the program other than those in `not`, and
+ * for it to be well under way: the engine aborts the whole program when its
+ * web process dies before it has reported itself to the launcher, an engine
+ * fault that a kill in the first moments would hit.
+ */
+export async function webProcess(home: Home, not: number[] = [], timeoutMs = 15_000): Promise<number> {
+  const pid = await waitFor(
+    'a web process of the program',
+    () => webProcesses(home).find((p) => !not.includes(p)),
+    timeoutMs,
+    50,
+  );
+  await sleep(1000);
+  await waitFor('the web process to start its threads', () => threads(pid) > 4, timeoutMs);
+  return pid;
 }
 
 // ---------------------------------------------------------------- window

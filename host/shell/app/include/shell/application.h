@@ -59,7 +59,8 @@ Result<Application> build_app(AppBuilder builder, AppContext context, LaunchOpti
 
 // Creates the windows, runs the set-up step and the event loop on the main
 // thread, and ends the process with the loop's exit code (101 after a
-// failed set-up, with the message on standard error).
+// failed set-up, or once a page whose web process keeps ending is given up,
+// with the message on standard error).
 [[noreturn]] void run_event_loop(Application app);
 
 }  // namespace lumivane::shell
