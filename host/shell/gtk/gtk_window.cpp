@@ -204,17 +204,16 @@ Status GtkHostWindow::set_size(PhysicalSize size) {
     // GTK sends a resize at its next layout pass (later still while an
     // earlier one is unanswered) but a move at once. Send the resize now, so
     // that a move that follows reaches the window manager after it and is
-    // not kept on screen for the old size.
+    // not kept on screen for the old size. GTK's own request that follows
+    // asks for the same size, which the window manager leaves as it is.
     if (GdkWindow* gdk_window = mapped_gdk_window(w)) {
       gdk_window_resize(gdk_window, width, height);
       // The window manager holds the window to its minimum and leaves a
       // maximized or full-screen window as it is.
+      if (gdk_state(w) & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) return {};
       UnitSize asked{std::max(width, min_size_.width), std::max(height, min_size_.height)};
-      const auto now = ResizeRequests::Clock::now();
       UnitSize current{gdk_window_get_width(gdk_window), gdk_window_get_height(gdk_window)};
-      bool unchanged = !resizes_.latest(now) && asked == current;
-      if (!(gdk_state(w) & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) && !unchanged)
-        resizes_.asked(asked, now);
+      resizes_.asked(asked, current, ResizeRequests::Clock::now());
     }
     return {};
   });

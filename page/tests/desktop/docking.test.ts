@@ -253,3 +253,76 @@ for (const scale of [1, 2]) {
     });
   });
 }
+
+// Bursts of the page's own dock keys, a few milliseconds apart: each dock
+// request must read the size that the one before it set, however the window
+// manager's answers to the earlier resizes fall between them.
+for (const scale of [1, 2]) {
+  describe(`dock key bursts at GDK scale ${scale}`, () => {
+    let desktop: Desktop & { stop(): Promise<void> };
+    let session: Session;
+    let id: string;
+    const s = (n: number) => Math.round(n * scale);
+
+    useProgram((running) => ({ desktop, session, id } = running), { env: { GDK_SCALE: String(scale) } });
+
+    const REPETITIONS = 18; // three of each gap
+    const gapOf = (repetition: number) => repetition % 6; // 0 to 5 ms
+    // The top bar's height as the first dock found it (see the first block).
+    const topHeight = scale === 1 ? 240 : s(300);
+    const top: Box = { x: 0, y: 0, width: 1920, height: topHeight };
+    const compactTop: Box = { x: 0, y: 0, width: 1920, height: s(76) };
+    const left: Box = { x: 0, y: 0, width: s(400), height: 1080 };
+
+    type Key = { key: string; ctrlKey?: boolean; altKey?: boolean; shiftKey?: boolean };
+    const edgeKey = (key: string): Key => ({ key, altKey: true, shiftKey: true });
+    const compactKey: Key = { key: 'c', ctrlKey: true, altKey: true };
+
+    // In one page script, so that the gaps are the page's own timers.
+    const pressAll = (keys: Key[], gapMs: number) =>
+      session.evaluate(
+        `const [keys, gap] = arguments;
+         for (const [i, init] of keys.entries()) {
+           if (i > 0) await new Promise((r) => setTimeout(r, gap));
+           window.dispatchEvent(new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true }));
+         }`,
+        keys,
+        gapMs,
+      );
+
+    const pageState = () =>
+      session.execute<{ edge: string; compactMode: boolean; dataEdge: string }>(
+        `const stored = JSON.parse(localStorage.getItem('lumivane.settings'));
+         return { edge: stored.edge, compactMode: stored.compactMode, dataEdge: document.documentElement.dataset.edge };`,
+      );
+
+    async function settlesWithPage(box: Box, edge: string, compactMode: boolean, what: string): Promise<void> {
+      await windowSettlesAt(desktop.display, id, box).catch((error) => {
+        throw new Error(`${what}: ${String(error)}`);
+      });
+      expect(await pageState(), what).toEqual({ edge, compactMode, dataEdge: edge });
+    }
+
+    it('ends an edge burst (left, up, left) at the left edge, as the page says', { timeout: 300_000 }, async () => {
+      await settlesWithPage(top, 'top', false, 'at start');
+      for (let repetition = 0; repetition < REPETITIONS; repetition++) {
+        const gap = gapOf(repetition);
+        await pressAll([edgeKey('ArrowLeft'), edgeKey('ArrowUp'), edgeKey('ArrowLeft')], gap);
+        await settlesWithPage(left, 'left', false, `repetition ${repetition}, ${gap} ms apart`);
+        await pressAll([edgeKey('ArrowUp')], 0);
+        await settlesWithPage(top, 'top', false, `back to the top after repetition ${repetition}`);
+      }
+    });
+
+    it('ends three quick compact toggles in the compact strip, and the next one at the top bar', { timeout: 300_000 }, async () => {
+      await settlesWithPage(top, 'top', false, 'at start');
+      for (let repetition = 0; repetition < REPETITIONS; repetition++) {
+        const gap = gapOf(repetition);
+        await pressAll([compactKey, compactKey, compactKey], gap);
+        await settlesWithPage(compactTop, 'top', true, `repetition ${repetition}, ${gap} ms apart`);
+        await pressAll([compactKey], 0);
+        await settlesWithPage(top, 'top', false, `the toggle after repetition ${repetition}`);
+      }
+    });
+  });
+}
