@@ -15,8 +15,10 @@ export default defineConfig({
     environment: 'node',
     fileParallelism: false,
     // Pointer input reaches a starved web view late or out of step on a
-    // loaded machine; a test that fails that way gets another start.
-    retry: 2,
+    // loaded machine; a test that fails that way gets another start. Not the
+    // sanitizer pass: a report that a second start happens not to make
+    // still fails it.
+    retry: sanitizePass ? 0 : 2,
     testTimeout: 90_000,
     hookTimeout: 60_000,
   },
