@@ -24,6 +24,8 @@ shell::Status setup_app(const shell::AppHandlePtr& app) {
   std::filesystem::create_directories(folder, error);
   if (error) return shell::fail(files::os_error_text(error.value(), folder));
 
+  // What a start killed while it wrote the template left behind.
+  files::remove_stale_temporaries(*path);
   // Anything already at the path (any file, a folder) stays as it is.
   if (!std::filesystem::exists(std::filesystem::symlink_status(*path, error))) {
     auto written = files::create_file(*path, DEFAULT_CUSTOM_CSS);

@@ -1,6 +1,8 @@
 #include "custom_css/custom_css.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -118,6 +120,22 @@ TEST(SetupApp, NeverTouchesWhatAlreadyStandsAtThePath) {
   EXPECT_TRUE(std::filesystem::is_directory(s.css));
   EXPECT_TRUE(std::filesystem::is_empty(s.css));
   EXPECT_EQ(load_custom_css(*s.app).value().content, "");
+}
+
+TEST(SetupApp, RemovesWhatAKilledTemplateWriteLeftAndNothingElse) {
+  Started s;
+  std::filesystem::create_directories(s.folder);
+  pid_t killed = ::fork();
+  if (killed == 0) ::_exit(0);
+  ::waitpid(killed, nullptr, 0);
+  const auto stale = s.folder / (".custom.css.lumivane-tmp-" + std::to_string(killed) + "-0");
+  write_bytes(stale, "/* Lumivane overrides.");
+  const auto users = s.folder / ".custom.css.backup";
+  write_bytes(users, "a {}");
+  ASSERT_TRUE(setup_app(s.app));
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_EQ(read_bytes(users), "a {}");
+  EXPECT_EQ(read_bytes(s.css), DEFAULT_CUSTOM_CSS);
 }
 
 TEST(SetupApp, FailsWithTheSystemErrorWhenAFileStandsWhereTheFolderShould) {

@@ -1,20 +1,19 @@
 #include "files/files.h"
 
 #include <fcntl.h>
-#include <glib.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
-#include <memory>
+#include <cstdint>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <system_error>
 
 #include "shell/unique_fd.h"
@@ -39,8 +38,14 @@ shell::Status write_all(int fd, std::string_view bytes, const std::filesystem::p
   return {};
 }
 
-// Temporary files of `path` are named ".<name>.tmp-<process id>-<count>".
-std::string temporary_prefix(const std::filesystem::path& path) { return "." + path.filename().string() + ".tmp-"; }
+// Temporary files of `path` are named "<name>.lumivane-tmp-<process id>-<count>",
+// with a dot first when the name has none: a pattern that only this program
+// writes, so that the clean-up can never take a file of the user's.
+std::string temporary_prefix(const std::filesystem::path& path) {
+  std::string name = path.filename().string();
+  if (!name.starts_with('.')) name.insert(0, ".");
+  return name + ".lumivane-tmp-";
+}
 
 // A name that no other writer in this or another process picks at once.
 std::filesystem::path temporary_name(const std::filesystem::path& path) {
@@ -65,18 +70,96 @@ std::optional<pid_t> writer_of(std::string_view rest) {
 
 bool process_runs(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
-// GLib's replacement writes "<name>.XXXXXX" beside the file and names no
-// process; a save is long done after a minute, so an older one was left by a
-// writer that was killed.
-constexpr auto GLIB_TEMPORARY_AGE = std::chrono::minutes(1);
+// The temporary files that this process is writing at the moment. A file
+// that carries this process's id and is not among them was left by an
+// earlier process that had the same id.
+class InFlight {
+ public:
+  static InFlight& instance() {
+    static InFlight in_flight;
+    return in_flight;
+  }
+  void add(const std::filesystem::path& name) {
+    std::scoped_lock lock(mutex_);
+    names_.insert(name.filename().string());
+  }
+  void remove(const std::filesystem::path& name) {
+    std::scoped_lock lock(mutex_);
+    names_.erase(name.filename().string());
+  }
+  bool holds(const std::string& name) {
+    std::scoped_lock lock(mutex_);
+    return names_.contains(name);
+  }
 
-bool is_glib_temporary(const std::filesystem::path& entry, std::string_view suffix) {
-  if (suffix.size() != 6 || !std::ranges::all_of(suffix, [](unsigned char c) { return std::isalnum(c); })) return false;
+ private:
+  std::mutex mutex_;
+  std::set<std::string> names_;
+};
+
+// A write and its rename take far less: a file older than this whose id
+// belongs to another running process was left by an ended one whose id the
+// system has given out again.
+constexpr auto ABANDONED_AGE = std::chrono::minutes(1);
+
+bool older_than(const std::filesystem::path& entry, std::filesystem::file_time_type::duration age) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(entry, error))) return false;
   auto written = std::filesystem::last_write_time(entry, error);
-  return !error && std::filesystem::file_time_type::clock::now() - written > GLIB_TEMPORARY_AGE;
+  return !error && std::filesystem::file_time_type::clock::now() - written > age;
 }
+
+// Whether no writer will give the temporary file `name` its final name.
+bool abandoned(const std::filesystem::path& entry, const std::string& name, pid_t writer) {
+  if (writer == ::getpid()) return !InFlight::instance().holds(name);
+  return !process_runs(writer) || older_than(entry, ABANDONED_AGE);
+}
+
+// A temporary file of this process beside the file it is to become: known
+// to the clean-up while it lives, and removed when it goes unless it was
+// given its final name.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::filesystem::path& path) {
+    for (int attempt = 0; attempt < 100 && !fd_; ++attempt) {
+      release();
+      name_ = temporary_name(path);
+      // Known to the clean-up before the file exists.
+      InFlight::instance().add(name_);
+      fd_.reset(::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+      error_ = fd_ ? 0 : errno;
+      if (!fd_ && error_ != EEXIST) break;
+    }
+    created_ = static_cast<bool>(fd_);
+  }
+  ~TemporaryFile() { release(); }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  const std::filesystem::path& name() const { return name_; }
+
+  // Writes all of `bytes` and flushes them to the disk.
+  shell::Status write(std::string_view bytes, const std::filesystem::path& path) {
+    if (!fd_) return shell::fail(os_error_text(error_, error_ == EEXIST ? name_ : path));
+    if (auto written = write_all(fd_.get(), bytes, name_); !written) return written;
+    if (::fsync(fd_.get()) != 0) return shell::fail(os_error_text(errno, name_));
+    fd_.reset();
+    return {};
+  }
+  void renamed() { created_ = false; }
+
+ private:
+  void release() {
+    fd_.reset();
+    if (created_) ::unlink(name_.c_str());
+    if (!name_.empty()) InFlight::instance().remove(name_);
+    created_ = false;
+  }
+
+  std::filesystem::path name_;
+  UniqueFd fd_;
+  int error_ = 0;
+  bool created_ = false;
+};
 
 void sync_folder(const std::filesystem::path& folder) {
   UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -162,13 +245,15 @@ std::string os_error_text(int error, const std::filesystem::path& path) {
   return std::error_code(error, std::system_category()).message() + ": " + path.string();
 }
 
-shell::Result<std::string> read_text_file(const std::filesystem::path& path) {
+shell::Result<std::string> read_text_file(const std::filesystem::path& path, std::size_t max_size) {
   // Non-blocking open so that a named pipe at the path cannot hang the reader.
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd) return shell::fail(os_error_text(errno, path));
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return shell::fail(os_error_text(errno, path));
   if (!S_ISREG(info.st_mode)) return shell::fail(os_error_text(S_ISDIR(info.st_mode) ? EISDIR : EINVAL, path));
+  // Refused before a byte is read; a file that grows meanwhile is stopped too.
+  if (static_cast<std::uintmax_t>(info.st_size) > max_size) return shell::fail(os_error_text(EFBIG, path));
   std::string text;
   char buffer[16384];
   for (;;) {
@@ -179,6 +264,7 @@ shell::Result<std::string> read_text_file(const std::filesystem::path& path) {
     }
     if (got == 0) break;
     text.append(buffer, static_cast<std::size_t>(got));
+    if (text.size() > max_size) return shell::fail(os_error_text(EFBIG, path));
   }
   if (!is_valid_utf8(text)) return shell::fail("stream did not contain valid UTF-8: " + path.string());
   return text;
@@ -186,58 +272,37 @@ shell::Result<std::string> read_text_file(const std::filesystem::path& path) {
 
 void remove_stale_temporaries(const std::filesystem::path& path) {
   const std::string prefix = temporary_prefix(path);
-  const std::string glib_prefix = path.filename().string() + ".";
   const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::filesystem::path& entry = it->path();
     const std::string name = entry.filename().string();
-    if (name.starts_with(glib_prefix) && is_glib_temporary(entry, std::string_view(name).substr(glib_prefix.size()))) {
-      ::unlink(entry.c_str());
-      continue;
-    }
     if (!name.starts_with(prefix)) continue;
-    auto pid = writer_of(std::string_view(name).substr(prefix.size()));
-    // A running writer may still give its file the name.
-    if (!pid || process_runs(*pid)) continue;
-    ::unlink(entry.c_str());  // a folder of that name stays
+    auto writer = writer_of(std::string_view(name).substr(prefix.size()));
+    if (!writer) continue;
+    // Only files: a folder or a link of that name is not one that we wrote.
+    std::error_code status_error;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(entry, status_error))) continue;
+    if (abandoned(entry, name, *writer)) ::unlink(entry.c_str());
   }
 }
 
 shell::Status replace_file(const std::filesystem::path& path, std::string_view bytes) {
-  GError* raw_error = nullptr;
-  if (!g_file_set_contents_full(
-          path.c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
-          static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_DURABLE), 0666,
-          &raw_error)) {
-    std::unique_ptr<GError, decltype(&g_error_free)> error(raw_error, g_error_free);
-    return shell::fail(error->message);
-  }
+  TemporaryFile temporary(path);
+  if (auto written = temporary.write(bytes, path); !written) return written;
+  if (::rename(temporary.name().c_str(), path.c_str()) != 0) return shell::fail(os_error_text(errno, path));
+  temporary.renamed();
+  sync_folder(path.parent_path());
   return {};
 }
 
 shell::Status create_file(const std::filesystem::path& path, std::string_view bytes) {
-  std::filesystem::path temporary;
-  UniqueFd fd;
-  for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
-    temporary = temporary_name(path);
-    fd.reset(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!fd && errno != EEXIST) return shell::fail(os_error_text(errno, path));
-  }
-  if (!fd) return shell::fail(os_error_text(EEXIST, temporary));
-
-  auto discard = [&](std::string error) {
-    fd.reset();
-    ::unlink(temporary.c_str());
-    return shell::fail(std::move(error));
-  };
-  if (auto written = write_all(fd.get(), bytes, temporary); !written) return discard(written.error());
-  if (::fsync(fd.get()) != 0) return discard(os_error_text(errno, temporary));
-  fd.reset();
-
-  auto renamed = rename_no_replace(temporary, path);
-  if (!renamed || !*renamed) ::unlink(temporary.c_str());
+  TemporaryFile temporary(path);
+  if (auto written = temporary.write(bytes, path); !written) return written;
+  auto renamed = rename_no_replace(temporary.name(), path);
   if (!renamed) return shell::fail(renamed.error());
+  if (!*renamed) return {};  // something stands there by now: it stays, the temporary goes
+  temporary.renamed();
   sync_folder(path.parent_path());
   return {};
 }

@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -86,6 +89,34 @@ TEST(ReadTextFile, DoesNotHangOnANamedPipe) {
   EXPECT_FALSE(read_text_file(pipe).has_value());
 }
 
+// What this process has read through read(2) and its kin so far.
+std::uint64_t bytes_read() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
+}
+
+TEST(ReadTextFile, RefusesAFileAboveTheLimitWithoutReadingIt) {
+  TempFolder temp;
+  auto file = temp.path() / ".window-state.json";
+  write_bytes(file, std::string(1000, ' '));
+  EXPECT_EQ(read_text_file(file, 1000).value().size(), 1000u);
+  write_bytes(file, std::string(1001, ' '));
+  EXPECT_FALSE(read_text_file(file, 1000).has_value());
+
+  constexpr std::uintmax_t SPARSE_SIZE = std::uintmax_t{2} << 30;
+  std::filesystem::resize_file(file, SPARSE_SIZE);
+  const auto before = bytes_read();
+  auto result = read_text_file(file, std::size_t{1} << 20);
+  EXPECT_LT(bytes_read() - before, 4096u) << "the file's bytes were read";
+  ASSERT_FALSE(result.has_value());
+  EXPECT_NE(result.error().find("File too large"), std::string::npos) << result.error();
+  EXPECT_EQ(std::filesystem::file_size(file), SPARSE_SIZE) << "left in place";
+}
+
 std::vector<std::string> entries(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
@@ -157,50 +188,85 @@ void backdate(const std::filesystem::path& file) {
   std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2));
 }
 
-TEST(RemoveStaleTemporaries, RemovesOnlyTheFileTemporariesOfEndedWriters) {
+// A process that runs until the returned guard ends it.
+struct RunningProcess {
+  pid_t pid = ::fork();
+  RunningProcess() {
+    if (pid == 0) {
+      ::pause();
+      ::_exit(0);
+    }
+  }
+  ~RunningProcess() {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  RunningProcess(const RunningProcess&) = delete;
+  RunningProcess& operator=(const RunningProcess&) = delete;
+};
+
+TEST(RemoveStaleTemporaries, RemovesOnlyThisProgramsTemporariesThatNoWriterWillRename) {
   TempFolder temp;
   const auto file = temp.path() / ".window-state.json";
+  RunningProcess other;
   const std::string ended = std::to_string(ended_process());
-  const std::string running = std::to_string(::getpid());
+  const std::string running = std::to_string(other.pid);
+  const std::string self = std::to_string(::getpid());
+  const std::string ours = ".window-state.json.lumivane-tmp-";
   struct Case {
     std::string name;
+    bool old;  // last written two minutes ago
     bool stays;
   };
   const Case cases[] = {
-      {"..window-state.json.tmp-" + ended + "-0", false},
-      {"..window-state.json.tmp-" + ended + "-17", false},
-      {"..window-state.json.tmp-" + running + "-3", true},  // its writer may still rename it
-      {".window-state.json", true},
-      {"..window-state.json.tmp-", true},
-      {"..window-state.json.tmp-" + ended, true},
-      {"..window-state.json.tmp-" + ended + "-", true},
-      {"..window-state.json.tmp-" + ended + "-1.bak", true},
-      {"..window-state.json.tmp-x-1", true},
-      {"..window-state.json.tmp-0-1", true},
-      {".window-state.json.tmp-" + ended + "-0", true},
-      {".custom.css.tmp-" + ended + "-0", true},  // another file's
-      // GLib's replacement files, named by no process: gone once they are old.
-      {".window-state.json.Ab3XyZ", false},
-      {".window-state.json.Ab3Xy", true},
-      {".window-state.json.Ab3XyZ7", true},
-      {".window-state.json.Ab-XyZ", true},
-      {".custom.css.Ab3XyZ", true},
+      {ours + ended + "-0", false, false},
+      {ours + ended + "-17", true, false},
+      {ours + running + "-3", false, true},  // its writer may still rename it
+      {ours + running + "-4", true, false},  // no write takes a minute: the id was reused
+      {ours + self + "-5", false, false},    // an earlier run of the same id; this one writes no such file
+      {".custom.css.lumivane-tmp-" + ended + "-0", false, true},  // another file's
+      // The user's files, whatever they look like.
+      {".window-state.json", true, true},
+      {".window-state.json.backup", true, true},
+      {".window-state.json.old123", true, true},
+      {".window-state.json.Ab3XyZ", true, true},
+      {".window-state.json.tmp-" + ended + "-0", true, true},
+      {"..window-state.json.tmp-" + ended + "-0", true, true},
+      {ours, true, true},
+      {ours + ended, true, true},
+      {ours + ended + "-", true, true},
+      {ours + ended + "-1.bak", true, true},
+      {ours + "x-1", true, true},
+      {ours + "0-1", true, true},
+      {ours + "-" + ended + "-1", true, true},
+      {ours + "+" + ended + "-1", true, true},
+      {"x" + ours + ended + "-1", true, true},
   };
   for (const auto& c : cases) {
     write_bytes(temp.path() / c.name, "partial");
-    backdate(temp.path() / c.name);
+    if (c.old) backdate(temp.path() / c.name);
   }
-  write_bytes(temp.path() / ".window-state.json.Fresh1", "a save going on");
-  const std::string folder_name = "..window-state.json.tmp-" + ended + "-9";
+  const std::string folder_name = ours + ended + "-9";
   std::filesystem::create_directory(temp.path() / folder_name);
+  const std::string link_name = ours + ended + "-10";
+  std::filesystem::create_symlink(".window-state.json.backup", temp.path() / link_name);
 
   remove_stale_temporaries(file);
 
-  std::vector<std::string> expected{folder_name, ".window-state.json.Fresh1"};
+  std::vector<std::string> expected{folder_name, link_name};
   for (const auto& c : cases)
     if (c.stays) expected.push_back(c.name);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(entries(temp.path()), expected);
+}
+
+TEST(RemoveStaleTemporaries, NamesTheTemporariesOfBothFilesAlike) {
+  TempFolder temp;
+  const std::string ended = std::to_string(ended_process());
+  write_bytes(temp.path() / (".custom.css.lumivane-tmp-" + ended + "-0"), "/* Lumivane");
+  write_bytes(temp.path() / "custom.css.backup", "a {}");
+  remove_stale_temporaries(temp.path() / "custom.css");
+  EXPECT_EQ(entries(temp.path()), std::vector<std::string>{"custom.css.backup"});
 }
 
 TEST(RemoveStaleTemporaries, RemovesWhatASaveKilledInTheMiddleLeft) {
@@ -221,7 +287,6 @@ TEST(RemoveStaleTemporaries, RemovesWhatASaveKilledInTheMiddleLeft) {
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
   auto left = entries(temp.path());
   ASSERT_EQ(left.size(), 2u) << "the killed save left its partial file";
-  for (const auto& name : left) backdate(temp.path() / name);
 
   remove_stale_temporaries(file);
   EXPECT_EQ(entries(temp.path()), std::vector<std::string>{".window-state.json"});

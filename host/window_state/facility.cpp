@@ -51,9 +51,11 @@ class WindowStateFacility : public shell::Facility {
   void on_build(shell::AppHandle& app) override {
     auto path = file_path(app);
     if (!path) return;
-    auto text = files::read_text_file(*path);
+    files::remove_stale_temporaries(*path);
+    auto text = files::read_text_file(*path, MAX_WINDOW_STATE_FILE_SIZE);
     if (!text) return;
-    // A rejected file means no saved state; it stays as it is until exit.
+    // A rejected file (too large, not UTF-8, not a table of records) means
+    // no saved state; it stays as it is until exit.
     if (auto table = parse_state_file(*text)) {
       std::scoped_lock lock(table_mutex_);
       table_ = std::move(*table);

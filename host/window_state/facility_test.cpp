@@ -316,25 +316,52 @@ TEST(Save, WritesNothingWhenARefreshFailsOrTheFolderIsUnknown) {
   facility->on_exit(lost, {&window});
 }
 
-TEST(Save, RemovesTheTemporariesThatAKilledSaveLeft) {
+TEST(Save, RemovesTheTemporariesThatAKilledSaveLeftAndNothingElse) {
   AppRun run("{}");
   pid_t killed = ::fork();
   if (killed == 0) ::_exit(0);
   ::waitpid(killed, nullptr, 0);
-  const std::string stale = "..window-state.json.tmp-" + std::to_string(killed) + "-0";
-  write_bytes(run.folder / stale, std::string(4096, '{'));
-  // GLib's replacement file names no process: it goes once it is old.
-  const auto glib_stale = run.folder / ".window-state.json.Ab3XyZ";
-  write_bytes(glib_stale, std::string(4096, '{'));
-  std::filesystem::last_write_time(glib_stale, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2));
-  write_bytes(run.folder / "custom.css", "a {}");
+  const auto stale = [&](int n) {
+    return run.folder / (".window-state.json.lumivane-tmp-" + std::to_string(killed) + "-" + std::to_string(n));
+  };
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2);
+  const std::filesystem::path users[] = {run.folder / ".window-state.json.backup",
+                                         run.folder / ".window-state.json.old123", run.folder / "custom.css"};
+  for (const auto& file : users) {
+    write_bytes(file, "the user's");
+    std::filesystem::last_write_time(file, old);
+  }
+  write_bytes(stale(0), std::string(4096, '{'));
   run.start();
-  EXPECT_TRUE(std::filesystem::exists(run.folder / stale)) << "nothing is touched before the save";
+  EXPECT_FALSE(std::filesystem::exists(stale(0))) << "gone at start";
+  write_bytes(stale(1), std::string(4096, '{'));
   run.exit({&run.window});
-  EXPECT_FALSE(std::filesystem::exists(run.folder / stale));
-  EXPECT_FALSE(std::filesystem::exists(glib_stale));
-  EXPECT_TRUE(std::filesystem::exists(run.folder / "custom.css"));
+  EXPECT_FALSE(std::filesystem::exists(stale(1))) << "gone at exit";
+  for (const auto& file : users) EXPECT_EQ(read_bytes(file), "the user's") << file;
   EXPECT_TRUE(run.saved().has_value());
+}
+
+TEST(Load, RefusesAFileAboveOneMebibyteWithoutReadingItAndLeavesIt) {
+  const std::string record = file_with({800, 200, 10, 20, 0, 0, false, true, true, false});
+  struct Case {
+    const char* what;
+    std::uintmax_t size;
+    bool sparse;  // else padded with blanks, which JSON allows
+    bool restored;
+  };
+  const Case cases[] = {
+      {"padded to the limit", MAX_WINDOW_STATE_FILE_SIZE, false, true},
+      {"one byte above", MAX_WINDOW_STATE_FILE_SIZE + 1, false, false},
+      {"a sparse 2 GiB file", std::uintmax_t{2} << 30, true, false},
+  };
+  for (const auto& c : cases) {
+    AppRun run(c.sparse ? record : record + std::string(c.size - record.size(), ' '));
+    if (c.sparse) std::filesystem::resize_file(run.file, c.size);
+    run.start();
+    EXPECT_EQ(run.window.log.front() == "set_decorations true", c.restored) << c.what;
+    if (!c.restored) EXPECT_EQ(run.window.log, (Log{"show", "set_focus"})) << c.what << ": a clean start";
+    EXPECT_EQ(std::filesystem::file_size(run.file), c.size) << c.what << ": left in place";
+  }
 }
 
 TEST(Save, AFailingWriteLeavesThePreviousFile) {

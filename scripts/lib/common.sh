@@ -119,13 +119,17 @@ build_page() {
   (cd "$ROOT/page" && npm run --silent build)
 }
 
-# build_program: configures build/host once and builds the program. The
-# output goes to build/host/build.log; its tail is shown when the build fails.
+# build_program [BUILD_DIR [cmake options...]]: configures BUILD_DIR
+# (build/host, RelWithDebInfo, when not given) once and builds the program
+# into BUILD_DIR/host/lumivane. The output goes to BUILD_DIR/build.log; its
+# tail is shown when the build fails.
 build_program() {
-  local build="$ROOT/build/host"
+  local build="${1:-$ROOT/build/host}"
+  shift $(($# > 0))
+  (($#)) || set -- -DCMAKE_BUILD_TYPE=RelWithDebInfo
   local log_file="$build/build.log"
   mkdir -p "$build"
-  if ! { [[ -f "$build/build.ninja" ]] || cmake -S "$ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo; } >"$log_file" 2>&1 ||
+  if ! { [[ -f "$build/build.ninja" ]] || cmake -S "$ROOT" -B "$build" -G Ninja "$@"; } >"$log_file" 2>&1 ||
     ! cmake --build "$build" -j4 --target lumivane >>"$log_file" 2>&1; then
     tail -40 "$log_file" >&2
     echo "the program did not build (the whole output is in ${log_file#"$ROOT"/})" >&2

@@ -1,6 +1,7 @@
 // The window-state file: written when the window closes, applied at the
 // next start.
-import { existsSync, readFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { closeSync, existsSync, ftruncateSync, mkdirSync, openSync, readFileSync, statSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
@@ -14,6 +15,7 @@ import {
   storeSettingsAndReload,
   windowSettlesAt,
   xdotool,
+  waitFor,
   type Box,
   type Display,
   type Home,
@@ -102,6 +104,47 @@ describe('the window-state file', () => {
       prev_x: 60,
       prev_y: 90,
     });
+  });
+});
+
+describe('the configuration folder around the window-state file', () => {
+  let desktop: TestDesktop;
+  beforeAll(async () => {
+    desktop = await openDesktop();
+  });
+  afterAll(() => closeDesktop(desktop));
+
+  const inFolder = (name: string) => join(desktop.home.configFolder, name);
+
+  it('loses none of the user\'s files, and the temporaries of a killed run go at the start', async () => {
+    mkdirSync(desktop.home.configFolder, { recursive: true });
+    // The id of a process that has ended.
+    const ended = spawnSync('true').pid;
+    const stale = [`.window-state.json.lumivane-tmp-${ended}-0`, `.custom.css.lumivane-tmp-${ended}-0`];
+    const users = ['.window-state.json.backup', '.window-state.json.old123', '.window-state.json.Ab3XyZ'];
+    const old = new Date(Date.now() - 5 * 60_000);
+    for (const name of [...stale, ...users]) {
+      writeFileSync(inFolder(name), `{"written by": "${name}"}`);
+      utimesSync(inFolder(name), old, old);
+    }
+    await runOnce(desktop, async () => {
+      await waitFor('the temporaries to go', () => stale.every((name) => !existsSync(inFolder(name))));
+    });
+    for (const name of users) expect(readFileSync(inFolder(name), 'utf8')).toBe(`{"written by": "${name}"}`);
+    expect(existsSync(inFolder('.window-state.json'))).toBe(true);
+  });
+
+  it('refuses a 2 GiB window-state file unread: the window comes at once, and the file stays until the exit save', async () => {
+    const size = 2 * 1024 ** 3;
+    const fd = openSync(stateFile(desktop), 'w');
+    ftruncateSync(fd, size); // sparse: no disk space taken
+    closeSync(fd);
+    await runOnce(desktop, async (id) => {
+      // A clean start docks the defined 1180 x 300 window along the top at 240.
+      await settlesAt(desktop, id, { x: 0, y: 0, width: 1920, height: 240 });
+      expect(statSync(stateFile(desktop)).size).toBe(size);
+    });
+    expect(Object.keys(JSON.parse(readFileSync(stateFile(desktop), 'utf8')))).toEqual(['main']);
   });
 });
 

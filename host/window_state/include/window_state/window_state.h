@@ -2,6 +2,7 @@
 // The window-state facility: ".window-state.json" in the configuration
 // folder, read when the application is built, applied when a window is
 // created, kept up to date from window events and written at exit.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -20,6 +21,9 @@ enum StateFlags : std::uint32_t {
 };
 
 inline constexpr const char* WINDOW_STATE_FILE_NAME = ".window-state.json";
+// The file holds a few small records; anything larger is not one of ours
+// and is refused without being read.
+inline constexpr std::size_t MAX_WINDOW_STATE_FILE_SIZE = std::size_t{1} << 20;
 
 std::unique_ptr<shell::Facility> make_window_state_facility(std::uint32_t flags);
 
