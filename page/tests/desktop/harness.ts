@@ -468,6 +468,18 @@ export function xdotool(display: Display, ...args: string[]): Promise<string> {
   return x(display.env, 'xdotool', args);
 }
 
+let cursorProbe: Promise<string> | undefined;
+
+/** The name of the cursor the display shows now (through XFixes). */
+export async function cursorName(display: Display): Promise<string> {
+  cursorProbe ??= (async () => {
+    const out = join(mkdtempSync(join(tmpdir(), 'lumivane-cursor-')), 'cursor-name');
+    await run('cc', ['-O2', '-o', out, join(import.meta.dirname, 'tools/cursor-name.c'), '-lXfixes', '-lX11']);
+    return out;
+  })();
+  return (await x(display.env, await cursorProbe, [])).trim();
+}
+
 /** A screenshot of the whole screen as PNG. */
 export async function screenshot(display: Display, file: string): Promise<string> {
   await x(display.env, 'import', ['-window', 'root', file]);
