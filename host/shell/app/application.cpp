@@ -25,6 +25,7 @@
 #include "shell/paths.h"
 #include "shell/router.h"
 #include "shell/shutdown.h"
+#include "shell/tooltip_on_move.h"
 
 namespace lumivane::shell {
 
@@ -66,6 +67,7 @@ struct ShellWindow {
   std::string channel_key;         // known only to the interface script of the top frame
   std::unique_ptr<Window> window;  // operations in physical pixels
   std::unique_ptr<BorderResize> border;
+  std::unique_ptr<TooltipOnMove> tooltips;
   std::optional<PhysicalPosition> last_position;
   std::optional<PhysicalSize> last_size;
   PageRestarts restarts;  // of the page after its web process ended
@@ -189,6 +191,7 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     w.window = std::make_unique<GtkHostWindow>(window, definition.label);
     // The window manager draws no frame, so the window brings its own border.
     w.border = std::make_unique<BorderResize>(window);
+    w.tooltips = std::make_unique<TooltipOnMove>(window);
 
     gtk_widget_show(GTK_WIDGET(w.view));
     if (definition.maximized) gtk_window_maximize(window);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace lumivane::shell {
 namespace {
@@ -36,6 +37,39 @@ TEST(ResizeEdges, AStripLowerThanTwoCornersKeepsTheMiddleOfItsLongEdges) {
   EXPECT_EQ(resize_edge_at(0, 10, 80, 20, 5, 16), ResizeEdge::NorthWest);
   EXPECT_EQ(resize_edge_at(79, 19, 80, 20, 5, 16), ResizeEdge::SouthEast);
   EXPECT_EQ(resize_edge_at(40, 10, 80, 20, 5, 16), std::nullopt);
+}
+
+TEST(ResizeEdges, TheAreasCoverTheBorderOnceEachWithTheEdgeOfEveryPoint) {
+  struct Size {
+    int width, height;
+  };
+  for (Size size : {Size{400, 300}, Size{33, 32}, Size{1920, 76}}) {
+    SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
+    std::vector<int> hits(static_cast<std::size_t>(size.width * size.height));
+    for (const ResizeArea& area : resize_areas(size.width, size.height, 5, 16)) {
+      ASSERT_GE(area.width, 0);
+      ASSERT_GE(area.height, 0);
+      for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x) {
+          ++hits[static_cast<std::size_t>(y * size.width + x)];
+          EXPECT_EQ(resize_edge_at(x, y, size.width, size.height, 5, 16), area.edge) << x << "," << y;
+        }
+    }
+    for (int y = 0; y < size.height; ++y)
+      for (int x = 0; x < size.width; ++x)
+        ASSERT_EQ(hits[static_cast<std::size_t>(y * size.width + x)],
+                  resize_edge_at(x, y, size.width, size.height, 5, 16) ? 1 : 0)
+            << x << "," << y;
+  }
+}
+
+TEST(ResizeEdges, ATinyWindowGetsNoAreaOutsideItself) {
+  for (const ResizeArea& area : resize_areas(3, 1, 5, 16)) {
+    EXPECT_GE(area.width, 0);
+    EXPECT_GE(area.height, 0);
+    EXPECT_LE(area.x + area.width, 3);
+    EXPECT_LE(area.y + area.height, 1);
+  }
 }
 
 }  // namespace

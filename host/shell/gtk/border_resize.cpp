@@ -1,6 +1,9 @@
 #include "shell/border_resize.h"
 
+#include <gdk/gdkx.h>
+
 #include <algorithm>
+#include <cmath>
 
 namespace lumivane::shell {
 namespace {
@@ -27,6 +30,29 @@ GdkWindowEdge gdk_edge(ResizeEdge edge) {
   return GDK_WINDOW_EDGE_SOUTH_EAST;
 }
 
+// The directions of the window manager's _NET_WM_MOVERESIZE.
+long wm_direction(ResizeEdge edge) {
+  switch (edge) {
+    case ResizeEdge::NorthWest:
+      return 0;
+    case ResizeEdge::North:
+      return 1;
+    case ResizeEdge::NorthEast:
+      return 2;
+    case ResizeEdge::East:
+      return 3;
+    case ResizeEdge::SouthEast:
+      return 4;
+    case ResizeEdge::South:
+      return 5;
+    case ResizeEdge::SouthWest:
+      return 6;
+    case ResizeEdge::West:
+      return 7;
+  }
+  return 4;
+}
+
 // Device pixels in GTK's units, at least one.
 int to_units(int device, int scale) { return std::max(1, (device + scale - 1) / scale); }
 
@@ -43,7 +69,6 @@ BorderResize::BorderResize(GtkWindow* window) : window_(window) {
   g_signal_connect(widget, "notify::resizable", G_CALLBACK(&BorderResize::on_frame_change), this);
   g_signal_connect(widget, "notify::decorated", G_CALLBACK(&BorderResize::on_frame_change), this);
   g_signal_connect(widget, "window-state-event", G_CALLBACK(&BorderResize::on_state), this);
-  g_signal_connect(widget, "motion-notify-event", G_CALLBACK(&BorderResize::on_motion), this);
   g_signal_connect(widget, "button-press-event", G_CALLBACK(&BorderResize::on_button), this);
   g_signal_connect(widget, "button-release-event", G_CALLBACK(&BorderResize::on_button), this);
   if (gtk_widget_get_realized(widget)) create_bands();
@@ -62,9 +87,13 @@ void BorderResize::create_bands() {
   attributes.wclass = GDK_INPUT_ONLY;
   attributes.window_type = GDK_WINDOW_CHILD;
   attributes.width = attributes.height = 1;
-  attributes.event_mask = GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK;
-  for (Band& band : bands_) {
-    band.window = gdk_window_new(parent, &attributes, 0);
+  attributes.event_mask = GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK;
+  const auto areas = resize_areas(0, 0, 0, 0);
+  for (std::size_t i = 0; i < bands_.size(); ++i) {
+    Band& band = bands_[i];
+    band.edge = areas[i].edge;
+    attributes.cursor = cursor(band.edge);
+    band.window = gdk_window_new(parent, &attributes, GDK_WA_CURSOR);
     // Their events go to the window's own handlers.
     gtk_widget_register_window(widget, band.window);
   }
@@ -86,18 +115,12 @@ void BorderResize::place_bands() {
   GtkWidget* widget = GTK_WIDGET(window_);
   const int scale = std::max(1, gtk_widget_get_scale_factor(widget));
   const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
-  const int b = std::min(to_units(RESIZE_BORDER, scale), std::max(1, std::min(w, h) / 2));
-  border_ = b;
-  corner_ = to_units(RESIZE_CORNER, scale);
-  const std::array<GdkRectangle, 4> areas{{
-      {0, 0, w, b},                          // top, with its corners
-      {0, h - b, w, b},                      // bottom, with its corners
-      {0, b, b, std::max(1, h - 2 * b)},     // left
-      {w - b, b, b, std::max(1, h - 2 * b)}  // right
-  }};
+  const int border = std::min(to_units(RESIZE_BORDER, scale), std::max(1, std::min(w, h) / 2));
+  const auto areas = resize_areas(w, h, border, to_units(RESIZE_CORNER, scale));
   for (std::size_t i = 0; i < bands_.size(); ++i) {
-    bands_[i].area = areas[i];
-    gdk_window_move_resize(bands_[i].window, areas[i].x, areas[i].y, areas[i].width, areas[i].height);
+    const ResizeArea& area = areas[i];
+    bands_[i].empty = area.width <= 0 || area.height <= 0;
+    gdk_window_move_resize(bands_[i].window, area.x, area.y, std::max(1, area.width), std::max(1, area.height));
   }
   update_visibility();
 }
@@ -107,7 +130,7 @@ void BorderResize::update_visibility() {
                   !(state_ & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN));
   for (Band& band : bands_) {
     if (!band.window) continue;
-    if (on) {
+    if (on && !band.empty) {
       gdk_window_show(band.window);
       gdk_window_raise(band.window);
     } else {
@@ -119,13 +142,6 @@ void BorderResize::update_visibility() {
 BorderResize::Band* BorderResize::band_of(GdkWindow* window) {
   auto it = std::ranges::find(bands_, window, &Band::window);
   return window && it != bands_.end() ? &*it : nullptr;
-}
-
-std::optional<ResizeEdge> BorderResize::edge_at(const Band& band, double x, double y) const {
-  GtkWidget* widget = GTK_WIDGET(window_);
-  return resize_edge_at(band.area.x + static_cast<int>(x), band.area.y + static_cast<int>(y),
-                        gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget), border_,
-                        corner_);
 }
 
 GdkCursor* BorderResize::cursor(ResizeEdge edge) {
@@ -151,15 +167,36 @@ gboolean BorderResize::on_state(GtkWidget*, GdkEventWindowState* event, BorderRe
   return FALSE;
 }
 
-gboolean BorderResize::on_motion(GtkWidget*, GdkEventMotion* event, BorderResize* self) {
-  Band* band = self->band_of(event->window);
-  if (!band) return FALSE;
-  auto edge = self->edge_at(*band, event->x, event->y);
-  if (edge != band->hovered) {
-    band->hovered = edge;
-    gdk_window_set_cursor(band->window, edge ? self->cursor(*edge) : nullptr);
+// GTK hands the window manager the press in its own units, half a device
+// pixel off at odd positions of scale 2, and the window manager resizes by
+// the pointer's way from there: on X the request goes out in device pixels.
+void BorderResize::begin_resize(ResizeEdge edge, const GdkEventButton& press) {
+  GdkWindow* toplevel = gtk_widget_get_window(GTK_WIDGET(window_));
+  GdkDisplay* display = gdk_window_get_display(toplevel);
+  GdkScreen* screen = gdk_window_get_screen(toplevel);
+  if (!GDK_IS_X11_DISPLAY(display) ||
+      !gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_WM_MOVERESIZE"))) {
+    gtk_window_begin_resize_drag(window_, gdk_edge(edge), static_cast<gint>(press.button),
+                                 static_cast<gint>(press.x_root), static_cast<gint>(press.y_root), press.time);
+    return;
   }
-  return TRUE;
+  const int scale = std::max(1, gdk_window_get_scale_factor(toplevel));
+  // The window manager takes the pointer only once the press's own grab is gone.
+  gdk_seat_ungrab(gdk_event_get_seat(reinterpret_cast<const GdkEvent*>(&press)));
+  XClientMessageEvent message{};
+  message.type = ClientMessage;
+  message.window = GDK_WINDOW_XID(toplevel);
+  message.message_type = gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_MOVERESIZE");
+  message.format = 32;
+  message.data.l[0] = std::lround(press.x_root * scale);
+  message.data.l[1] = std::lround(press.y_root * scale);
+  message.data.l[2] = wm_direction(edge);
+  message.data.l[3] = static_cast<long>(press.button);
+  message.data.l[4] = 1;  // from an application
+  Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
+  XSendEvent(xdisplay, GDK_WINDOW_XID(gdk_screen_get_root_window(screen)), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, reinterpret_cast<XEvent*>(&message));
+  XFlush(xdisplay);
 }
 
 // Every button event in a band stops there; a primary press starts the
@@ -167,10 +204,7 @@ gboolean BorderResize::on_motion(GtkWidget*, GdkEventMotion* event, BorderResize
 gboolean BorderResize::on_button(GtkWidget*, GdkEventButton* event, BorderResize* self) {
   Band* band = self->band_of(event->window);
   if (!band) return FALSE;
-  auto edge = self->edge_at(*band, event->x, event->y);
-  if (edge && event->type == GDK_BUTTON_PRESS && event->button == GDK_BUTTON_PRIMARY)
-    gtk_window_begin_resize_drag(self->window_, gdk_edge(*edge), static_cast<gint>(event->button),
-                                 static_cast<gint>(event->x_root), static_cast<gint>(event->y_root), event->time);
+  if (event->type == GDK_BUTTON_PRESS && event->button == GDK_BUTTON_PRIMARY) self->begin_resize(band->edge, *event);
   return TRUE;
 }
 

@@ -361,15 +361,18 @@ TEST_F(BorderResizeTest, TheBorderLiesAboveThePageWithTheCursorOfItsEdgeOrCorner
         Case{1, 1, "nw-resize"}, Case{398, 1, "ne-resize"}, Case{1, 298, "sw-resize"}, Case{398, 298, "se-resize"},
         Case{398, 290, "se-resize"}, Case{10, 1, "nw-resize"}, Case{200, 150, nullptr}, Case{200, 12, nullptr}}) {
     SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
-    GdkWindow* under = pointer_at(c.x, c.y);
+    // GDK's view of what lies under the pointer can lag a warp: it is asked
+    // until it answers.
     if (!c.cursor) {
-      EXPECT_EQ(owner(under), page_);
+      EXPECT_TRUE(pump_until([&] { return owner(pointer_at(c.x, c.y)) == page_; }));
       continue;
     }
-    ASSERT_EQ(owner(under), widget_);
     // GDK keeps one cursor per name.
     GdkCursor* expected = gdk_cursor_new_from_name(gtk_widget_get_display(widget_), c.cursor);
-    EXPECT_TRUE(pump_until([&] { return gdk_window_get_cursor(under) == expected; }));
+    EXPECT_TRUE(pump_until([&] {
+      GdkWindow* under = pointer_at(c.x, c.y);
+      return owner(under) == widget_ && gdk_window_get_cursor(under) == expected;
+    }));
     g_object_unref(expected);
   }
 }

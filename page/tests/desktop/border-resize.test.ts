@@ -4,7 +4,18 @@
 // dock request remembers the thickness the user gave the bar.
 import { describe, expect, it } from 'vitest';
 
-import { Session, sleep, useProgram, waitFor, windowBox, windowSettlesAt, xdotool, type Box, type Desktop } from './harness';
+import {
+  cursorName,
+  Session,
+  sleep,
+  useProgram,
+  waitFor,
+  windowBox,
+  windowSettlesAt,
+  xdotool,
+  type Box,
+  type Desktop,
+} from './harness';
 
 for (const scale of [1, 2]) {
   describe(`resizing at the borders at GDK scale ${scale}`, () => {
@@ -90,6 +101,63 @@ for (const scale of [1, 2]) {
         });
         expect(seen, what).toEqual([]);
       }
+    });
+
+    it('resizes by the way the pointer went, whichever device pixel of the border was pressed', async () => {
+      const start: Box = { x: 600, y: 300, width: 700, height: 400 };
+      const midX = start.x + start.width / 2, midY = start.y + start.height / 2;
+      const cases: [string, number, number, number, number, Box][] = [];
+      for (const inset of [1, 2, 3, 4]) {
+        const right = start.x + start.width - inset, bottom = start.y + start.height - inset;
+        cases.push(
+          [`right, ${inset} px in`, right, midY, 120, 0, { ...start, width: 820 }],
+          [`bottom, ${inset} px in`, midX, bottom, 0, 80, { ...start, height: 480 }],
+          [`left, ${inset - 1} px in`, start.x + inset - 1, midY, -60, 0, { ...start, x: 540, width: 760 }],
+          [`top, ${inset - 1} px in`, midX, start.y + inset - 1, 0, -40, { ...start, y: 260, height: 440 }],
+        );
+      }
+      for (const [what, px, py, dx, dy, want] of cases) {
+        await xdotool(desktop.display, 'windowsize', id, String(start.width), String(start.height));
+        await xdotool(desktop.display, 'windowmove', id, String(start.x), String(start.y));
+        await settlesAt(start);
+        await drag(px, py, dx, dy);
+        await settlesAt(want).catch((error) => {
+          throw new Error(`${what}: ${String(error)}`);
+        });
+      }
+    });
+
+    it('shows the cursor of the edge or corner the pointer jumps to from inside the window', async () => {
+      const start: Box = { x: 600, y: 300, width: 700, height: 400 };
+      await xdotool(desktop.display, 'windowsize', id, String(start.width), String(start.height));
+      await xdotool(desktop.display, 'windowmove', id, String(start.x), String(start.y));
+      await settlesAt(start);
+      const right = start.x + start.width - 2, bottom = start.y + start.height - 2, midX = 950, midY = 500;
+      const bands: [string, number, number][] = [
+        ['n-resize', midX, start.y + 1],
+        ['ne-resize', right, start.y + 1],
+        ['e-resize', right, midY],
+        ['se-resize', right, bottom],
+        ['s-resize', midX, bottom],
+        ['sw-resize', start.x + 1, bottom],
+        ['w-resize', start.x + 1, midY],
+        ['nw-resize', start.x + 1, start.y + 1],
+      ];
+      // Twice round, so that every band is entered again after another
+      // part of the same side was shown.
+      const wrong: string[] = [];
+      for (let round = 0; round < 2; round++) {
+        for (const [want, px, py] of bands) {
+          await xdotool(desktop.display, 'mousemove', String(midX), String(midY + round));
+          await sleep(100);
+          await xdotool(desktop.display, 'mousemove', String(px), String(py));
+          const seen = await waitFor(want, async () => ((await cursorName(desktop.display)) === want ? want : undefined), 2000).catch(
+            async () => cursorName(desktop.display),
+          );
+          if (seen !== want) wrong.push(`${want} showed ${seen}`);
+        }
+      }
+      expect(wrong).toEqual([]);
     });
 
     it('leaves to the page a press just inside the border, and one at the edge of a maximized window', async () => {

@@ -6,7 +6,9 @@ import { describe, expect, it } from 'vitest';
 import {
   Session,
   geometry,
+  mappedTooltips,
   properties,
+  sleep,
   storeSettingsAndReload,
   useProgram,
   waitFor,
@@ -83,6 +85,28 @@ for (const scale of [1, 2]) {
       await settlesAt({ x: 1920 - s(170), y: 0, width: s(170), height: 1080 });
       await storeSettings({ edge: 'right', edgeMargin: 0, compactMode: false });
       await settlesAt({ x: 1920 - s(400), y: 0, width: s(400), height: 1080 });
+    });
+
+    it("takes the edge button's tooltip down once the strip has moved to the edge pressed", async () => {
+      await storeSettings({ edge: 'top', edgeMargin: 0, compactMode: true, compactLabelChars: 14 });
+      await settlesAt({ x: 0, y: 0, width: 1920, height: s(76) });
+      // Over the strip first, so that its controls show.
+      await xdotool(desktop.display, 'mousemove', '960', String(s(30)));
+      const button = await waitFor('the edge button', () =>
+        session.execute<{ x: number; y: number } | null>(`
+          const button = document.querySelector('.compact-edge-button[data-dock-edge=bottom]');
+          const r = button && button.getBoundingClientRect();
+          return r && r.width > 0 ? { x: r.x + r.width / 2, y: r.y + r.height / 2 } : null;
+        `),
+      );
+      const at = await box();
+      await xdotool(desktop.display, 'mousemove', String(at.x + s(button.x)), String(at.y + s(button.y)));
+      await waitFor('the tooltip', async () => (await mappedTooltips(desktop.display)).length > 0, 10_000);
+      await xdotool(desktop.display, 'click', '1');
+      await settlesAt({ x: 0, y: 1080 - s(76), width: 1920, height: s(76) });
+      await sleep(1000);
+      expect(await mappedTooltips(desktop.display)).toEqual([]);
+      await storeSettings({ edge: 'top', edgeMargin: 0, compactMode: false });
     });
 
     it('clears and sets keep-above with the stored setting', async () => {

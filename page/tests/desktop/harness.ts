@@ -555,6 +555,35 @@ export function xdotool(display: Display, ...args: string[]): Promise<string> {
   return x(display.env, 'xdotool', args);
 }
 
+/** The ids of the tooltip windows mapped on the display now. */
+export async function mappedTooltips(display: Display): Promise<string[]> {
+  const tree = await x(display.env, 'xwininfo', ['-root', '-children']);
+  const ids = [...tree.matchAll(/^\s+(0x[0-9a-f]+)/gm)].map((m) => m[1]!);
+  const found: string[] = [];
+  for (const child of ids) {
+    try {
+      const type = await x(display.env, 'xprop', ['-id', child, '_NET_WM_WINDOW_TYPE']);
+      if (!type.includes('_NET_WM_WINDOW_TYPE_TOOLTIP')) continue;
+      if ((await geometry(display, child)).mapped) found.push(child);
+    } catch {
+      // Gone meanwhile.
+    }
+  }
+  return found;
+}
+
+let cursorProbe: Promise<string> | undefined;
+
+/** The name of the cursor the display shows now (through XFixes). */
+export async function cursorName(display: Display): Promise<string> {
+  cursorProbe ??= (async () => {
+    const out = join(mkdtempSync(join(tmpdir(), 'lumivane-cursor-')), 'cursor-name');
+    await run('cc', ['-O2', '-o', out, join(import.meta.dirname, 'tools/cursor-name.c'), '-lXfixes', '-lX11']);
+    return out;
+  })();
+  return (await x(display.env, await cursorProbe, [])).trim();
+}
+
 /** A screenshot of the whole screen as PNG. */
 export async function screenshot(display: Display, file: string): Promise<string> {
   await x(display.env, 'import', ['-window', 'root', file]);

@@ -3,13 +3,15 @@
 // wide along the edges, above everything the window holds, show the resize
 // cursor of their edge or corner and hand a press to the window manager as
 // a resize in that direction; what the window shows never sees the press.
+// Each band stands for one edge or corner and keeps its cursor: GDK shows
+// a child window's cursor as the pointer enters it, and a cursor changed
+// on the first motion inside would show only at the next entry.
 // The bands are there only while the window is resizable, undecorated (a
 // window manager's frame has borders of its own) and neither maximized nor
 // full screen.
 #include <gtk/gtk.h>
 
 #include <array>
-#include <optional>
 
 #include "shell/gobject_ptr.h"
 #include "shell/resize_edges.h"
@@ -31,8 +33,8 @@ class BorderResize {
  private:
   struct Band {
     GdkWindow* window = nullptr;  // input only; destroyed on unrealize
-    GdkRectangle area{};          // in the window's coordinates, GTK units
-    std::optional<ResizeEdge> hovered;
+    ResizeEdge edge = ResizeEdge::North;
+    bool empty = true;  // too small a window leaves some bands no room
   };
 
   void create_bands();
@@ -40,8 +42,8 @@ class BorderResize {
   void place_bands();
   void update_visibility();
   Band* band_of(GdkWindow* window);
-  std::optional<ResizeEdge> edge_at(const Band& band, double x, double y) const;
   GdkCursor* cursor(ResizeEdge edge);
+  void begin_resize(ResizeEdge edge, const GdkEventButton& press);
 
   static void on_realize(GtkWidget*, BorderResize* self);
   static void on_unrealize(GtkWidget*, BorderResize* self);
@@ -49,14 +51,12 @@ class BorderResize {
   static void on_allocate(GtkWidget*, GdkRectangle*, BorderResize* self);
   static void on_frame_change(GObject*, GParamSpec*, BorderResize* self);
   static gboolean on_state(GtkWidget*, GdkEventWindowState* event, BorderResize* self);
-  static gboolean on_motion(GtkWidget*, GdkEventMotion* event, BorderResize* self);
   static gboolean on_button(GtkWidget*, GdkEventButton* event, BorderResize* self);
 
   GtkWindow* window_;
-  std::array<Band, 4> bands_;
+  std::array<Band, 12> bands_;
   std::array<GObjectPtr<GdkCursor>, 8> cursors_;
   GdkWindowState state_ = GdkWindowState(0);
-  int border_ = 1, corner_ = 1;  // GTK units
 };
 
 }  // namespace lumivane::shell
