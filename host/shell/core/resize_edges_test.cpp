@@ -51,14 +51,15 @@ TEST(ResizeEdges, TheAreasCoverTheBorderOnceEachWithTheEdgeOfEveryPoint) {
       ASSERT_GE(area.height, 0);
       for (int y = area.y; y < area.y + area.height; ++y)
         for (int x = area.x; x < area.x + area.width; ++x) {
-          ++hits[static_cast<std::size_t>(y * size.width + x)];
+          ++hits.at(static_cast<std::size_t>(y) * static_cast<std::size_t>(size.width) + static_cast<std::size_t>(x));
           EXPECT_EQ(resize_edge_at(x, y, size.width, size.height, 5, 16), area.edge) << x << "," << y;
         }
     }
     for (int y = 0; y < size.height; ++y)
       for (int x = 0; x < size.width; ++x)
-        ASSERT_EQ(hits[static_cast<std::size_t>(y * size.width + x)],
-                  resize_edge_at(x, y, size.width, size.height, 5, 16) ? 1 : 0)
+        ASSERT_EQ(
+            hits.at(static_cast<std::size_t>(y) * static_cast<std::size_t>(size.width) + static_cast<std::size_t>(x)),
+            resize_edge_at(x, y, size.width, size.height, 5, 16) ? 1 : 0)
             << x << "," << y;
   }
 }
