@@ -75,11 +75,12 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* request, gpointer 
 struct PendingColor {
   GObjectPtr<WebKitColorChooserRequest> request;
   GtkWidget* dialog = nullptr;
+  WebKitWebView* view = nullptr;  // holds the parent, so outlives the dialog
   gulong finished_handler = 0;
   bool finished = false;
 
-  PendingColor(WebKitColorChooserRequest* r, GtkWidget* d)
-      : request(WEBKIT_COLOR_CHOOSER_REQUEST(g_object_ref(r))), dialog(d) {}
+  PendingColor(WebKitColorChooserRequest* r, GtkWidget* d, WebKitWebView* v)
+      : request(WEBKIT_COLOR_CHOOSER_REQUEST(g_object_ref(r))), dialog(d), view(v) {}
   ~PendingColor() {
     g_signal_handler_disconnect(request.get(), finished_handler);
     if (!finished) webkit_color_chooser_request_finish(request.get());
@@ -95,9 +96,25 @@ void on_color_changed(GObject* chooser, GParamSpec*, gpointer data) {
   webkit_color_chooser_request_set_rgba(pending->request.get(), &rgba);
 }
 
+// Finishing a request tells the web process nothing: its colour field still
+// counts its chooser as open. The next activation of that field is then
+// spent on ending the stale chooser instead of opening one, and once the
+// field is gone (its panel closed, the page reloaded) the collector's
+// clean-up of it ends whichever chooser is open by then. Taking the focus
+// off the field ends its chooser the engine's own way; it goes straight back.
+constexpr const char* END_FIELD_CHOOSER = R"((() => {
+  const field = document.activeElement;
+  if (!(field instanceof HTMLInputElement) || field.type !== 'color') return;
+  field.showPicker();
+})())";
+
 void on_color_response(GtkDialog*, gint, gpointer data) {
   auto* pending = static_cast<PendingColor*>(data);
-  if (!pending->finished) webkit_color_chooser_request_finish(pending->request.get());
+  if (pending->finished) return;
+  WebKitWebView* view = pending->view;
+  // The finish destroys the dialog and, with it, `pending`.
+  webkit_color_chooser_request_finish(pending->request.get());
+  webkit_web_view_evaluate_javascript(view, END_FIELD_CHOOSER, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 // Finished by us or by WebKit (the field went away): the chooser goes.
@@ -107,7 +124,7 @@ void on_color_finished(WebKitColorChooserRequest*, gpointer data) {
   gtk_widget_destroy(pending->dialog);
 }
 
-gboolean on_run_color_chooser(WebKitWebView*, WebKitColorChooserRequest* request, gpointer data) {
+gboolean on_run_color_chooser(WebKitWebView* view, WebKitColorChooserRequest* request, gpointer data) {
   auto* parent = static_cast<GtkWindow*>(data);
   GtkWidget* dialog = gtk_color_chooser_dialog_new(nullptr, parent);
   set_above(dialog, parent);
@@ -115,7 +132,7 @@ gboolean on_run_color_chooser(WebKitWebView*, WebKitColorChooserRequest* request
   webkit_color_chooser_request_get_rgba(request, &rgba);
   gtk_color_chooser_set_use_alpha(GTK_COLOR_CHOOSER(dialog), FALSE);
   gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(dialog), &rgba);
-  auto* pending = attach(dialog, std::make_unique<PendingColor>(request, dialog));
+  auto* pending = attach(dialog, std::make_unique<PendingColor>(request, dialog, view));
   pending->finished_handler = g_signal_connect(request, "finished", G_CALLBACK(&on_color_finished), pending);
   g_signal_connect(dialog, "notify::rgba", G_CALLBACK(&on_color_changed), pending);
   g_signal_connect(dialog, "response", G_CALLBACK(&on_color_response), pending);
