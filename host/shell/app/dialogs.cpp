@@ -96,12 +96,13 @@ void on_color_changed(GObject* chooser, GParamSpec*, gpointer data) {
   webkit_color_chooser_request_set_rgba(pending->request.get(), &rgba);
 }
 
-// Finishing a request tells the web process nothing: its colour field still
-// counts its chooser as open. The next activation of that field is then
-// spent on ending the stale chooser instead of opening one, and once the
-// field is gone (its panel closed, the page reloaded) the collector's
-// clean-up of it ends whichever chooser is open by then. Taking the focus
-// off the field ends its chooser the engine's own way; it goes straight back.
+// Finishing a request closes only our dialog: the engine keeps the chooser
+// it made for it, and the web process counts the field's chooser as open.
+// The field's next activation replaces that chooser, which ends it and tells
+// the web process so, but shows nothing: the user's next click on the field
+// did nothing, and a field gone while still counted open (its panel closed,
+// the page reloaded) ended, once collected, whichever chooser was open by
+// then. Activating the field here spends that on the stale chooser.
 constexpr const char* END_FIELD_CHOOSER = R"((() => {
   const field = document.activeElement;
   if (!(field instanceof HTMLInputElement) || field.type !== 'color') return;
