@@ -75,11 +75,12 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* request, gpointer 
 struct PendingColor {
   GObjectPtr<WebKitColorChooserRequest> request;
   GtkWidget* dialog = nullptr;
+  WebKitWebView* view = nullptr;  // holds the parent, so outlives the dialog
   gulong finished_handler = 0;
   bool finished = false;
 
-  PendingColor(WebKitColorChooserRequest* r, GtkWidget* d)
-      : request(WEBKIT_COLOR_CHOOSER_REQUEST(g_object_ref(r))), dialog(d) {}
+  PendingColor(WebKitColorChooserRequest* r, GtkWidget* d, WebKitWebView* v)
+      : request(WEBKIT_COLOR_CHOOSER_REQUEST(g_object_ref(r))), dialog(d), view(v) {}
   ~PendingColor() {
     g_signal_handler_disconnect(request.get(), finished_handler);
     if (!finished) webkit_color_chooser_request_finish(request.get());
@@ -95,9 +96,26 @@ void on_color_changed(GObject* chooser, GParamSpec*, gpointer data) {
   webkit_color_chooser_request_set_rgba(pending->request.get(), &rgba);
 }
 
+// Finishing a request closes only our dialog: the engine keeps the chooser
+// it made for it, and the web process counts the field's chooser as open.
+// The field's next activation replaces that chooser, which ends it and tells
+// the web process so, but shows nothing: the user's next click on the field
+// did nothing, and a field gone while still counted open (its panel closed,
+// the page reloaded) ended, once collected, whichever chooser was open by
+// then. Activating the field here spends that on the stale chooser.
+constexpr const char* END_FIELD_CHOOSER = R"((() => {
+  const field = document.activeElement;
+  if (!(field instanceof HTMLInputElement) || field.type !== 'color') return;
+  field.showPicker();
+})())";
+
 void on_color_response(GtkDialog*, gint, gpointer data) {
   auto* pending = static_cast<PendingColor*>(data);
-  if (!pending->finished) webkit_color_chooser_request_finish(pending->request.get());
+  if (pending->finished) return;
+  WebKitWebView* view = pending->view;
+  // The finish destroys the dialog and, with it, `pending`.
+  webkit_color_chooser_request_finish(pending->request.get());
+  webkit_web_view_evaluate_javascript(view, END_FIELD_CHOOSER, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 // Finished by us or by WebKit (the field went away): the chooser goes.
@@ -107,7 +125,7 @@ void on_color_finished(WebKitColorChooserRequest*, gpointer data) {
   gtk_widget_destroy(pending->dialog);
 }
 
-gboolean on_run_color_chooser(WebKitWebView*, WebKitColorChooserRequest* request, gpointer data) {
+gboolean on_run_color_chooser(WebKitWebView* view, WebKitColorChooserRequest* request, gpointer data) {
   auto* parent = static_cast<GtkWindow*>(data);
   GtkWidget* dialog = gtk_color_chooser_dialog_new(nullptr, parent);
   set_above(dialog, parent);
@@ -115,7 +133,7 @@ gboolean on_run_color_chooser(WebKitWebView*, WebKitColorChooserRequest* request
   webkit_color_chooser_request_get_rgba(request, &rgba);
   gtk_color_chooser_set_use_alpha(GTK_COLOR_CHOOSER(dialog), FALSE);
   gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(dialog), &rgba);
-  auto* pending = attach(dialog, std::make_unique<PendingColor>(request, dialog));
+  auto* pending = attach(dialog, std::make_unique<PendingColor>(request, dialog, view));
   pending->finished_handler = g_signal_connect(request, "finished", G_CALLBACK(&on_color_finished), pending);
   g_signal_connect(dialog, "notify::rgba", G_CALLBACK(&on_color_changed), pending);
   g_signal_connect(dialog, "response", G_CALLBACK(&on_color_response), pending);

@@ -66,6 +66,13 @@ export async function openDialogByClick(display: Display, owner: string, x: numb
   }
 }
 
+/** Clicks a point of `owner`, which already holds the keyboard, once; resolves with the dialog that opens. */
+export async function openDialogByOneClick(display: Display, owner: string, x: number, y: number): Promise<string> {
+  await whenFocused(display, owner);
+  await clickAt(display, owner, x, y);
+  return dialogOf(display, owner, 10_000);
+}
+
 /** Checks that `id` is a modal dialog stacked above the kept-above HUD and wholly on screen. */
 export async function expectAboveHud(display: Display, hud: string, id: string): Promise<void> {
   const props = await properties(display, id);

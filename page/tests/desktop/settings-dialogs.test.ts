@@ -7,6 +7,7 @@ import {
   closed,
   expectAboveHud,
   openDialogByClick,
+  openDialogByOneClick,
   pickFirstSwatch,
   stacking,
   typeCustomColour,
@@ -15,6 +16,7 @@ import {
 
 const QUESTION = 'Reset every Lumivane setting to its default value? Your agenda will be kept.';
 const DEFAULT_ACCENT = '#d8f26b';
+const WELL = 'input[aria-label="Accent color"]';
 
 type Edge = 'top' | 'bottom' | 'right';
 const docked: Record<Edge, (g: Geometry) => boolean> = {
@@ -87,29 +89,93 @@ describe('the settings panel in the program', () => {
     await whenFocused(desktop.display, hud);
   });
 
-  // Along the bottom the chooser is taller than the HUD strip and, centred
-  // on it, would run off the screen.
-  it.each<Edge>(['top', 'bottom', 'right'])('the accent colour chooser opens over the HUD docked at the %s and stores each colour while open', async (edge) => {
-    await storeAccent('#123456', edge);
+  const clockRunning = () =>
+    session.execute<boolean>("return document.querySelector('.play-button').getAttribute('aria-label') === 'Pause timeline'");
+
+  /** Starts the clock with Space, as the user would, before the panel takes the keys. */
+  async function startClock(): Promise<void> {
+    await waitFor('the clock running', async () => {
+      if (await clockRunning()) return true;
+      await xdotool(desktop.display, 'key', '--clearmodifiers', 'space');
+      return false;
+    }, 15_000, 500);
+  }
+
+  /** Closes the panel with Escape and opens it again: the panel, and its colour field, are made anew. */
+  async function reopenSettings(): Promise<void> {
+    await xdotool(desktop.display, 'key', 'Escape');
+    await waitFor('the settings panel closed', async () => !(await session.execute<boolean>("return !!document.querySelector('.settings-overlay')")));
     await openSettings();
-    const field = await centre('input[aria-label="Accent color"]');
-    const chooser = await openDialogByClick(desktop.display, hud, field.x, field.y);
-    await expectAboveHud(desktop.display, hud, chooser);
+  }
 
-    const swatch = await pickFirstSwatch(desktop.display, chooser);
-    await waitFor('the swatch colour stored', async () => (await storedAccent()) === swatch);
-    expect(await shownAccent()).toBe(swatch.toUpperCase());
-    expect(await stacking(desktop.display)).toContain(chooser);
+  /**
+   * A running clock makes garbage every frame, so the page collects it every
+   * few seconds. This makes garbage the same way until the element held
+   * weakly as `window[name]` has been collected.
+   */
+  const collectUntilGone = (name: string) =>
+    waitFor(
+      'the earlier colour field collected',
+      () =>
+        session.execute<boolean>(
+          `for (let round = 0; round < 20; round++) Array.from({ length: 100_000 }, (_, i) => ({ i }));
+           return window[arguments[0]].deref() === undefined;`,
+          name,
+        ),
+      60_000,
+      0,
+    );
 
-    await typeCustomColour(desktop.display, chooser, '#3366cc');
-    await waitFor('the typed colour stored', async () => (await storedAccent()) === '#3366cc');
-    expect(await stacking(desktop.display)).toContain(chooser);
-
+  async function closeWithEscape(chooser: string): Promise<void> {
     await whenFocused(desktop.display, chooser);
     await xdotool(desktop.display, 'key', 'Escape');
     await closed(desktop.display, chooser);
-    expect(await storedAccent()).toBe('#3366cc');
-    expect(await shownAccent()).toBe('#3366CC');
     await whenFocused(desktop.display, hud);
-  });
+  }
+
+  // Along the bottom the chooser is taller than the HUD strip and, centred
+  // on it, would run off the screen. The clock runs throughout: a field
+  // whose chooser was closed and that then went away once ended whatever
+  // chooser was open when the collector took it.
+  it.each<Edge>(['top', 'bottom', 'right'])(
+    'the accent colour chooser opens over the HUD docked at the %s, stores each colour while open and stays open while the clock runs',
+    async (edge) => {
+      await storeAccent('#123456', edge);
+      await startClock();
+      await openSettings();
+      const field = await centre(WELL);
+      const chooser = await openDialogByClick(desktop.display, hud, field.x, field.y);
+      await expectAboveHud(desktop.display, hud, chooser);
+
+      const swatch = await pickFirstSwatch(desktop.display, chooser);
+      await waitFor('the swatch colour stored', async () => (await storedAccent()) === swatch);
+      expect(await shownAccent()).toBe(swatch.toUpperCase());
+      expect(await stacking(desktop.display)).toContain(chooser);
+
+      await typeCustomColour(desktop.display, chooser, '#3366cc');
+      await waitFor('the typed colour stored', async () => (await storedAccent()) === '#3366cc');
+      expect(await stacking(desktop.display)).toContain(chooser);
+
+      await closeWithEscape(chooser);
+      expect(await storedAccent()).toBe('#3366cc');
+      expect(await shownAccent()).toBe('#3366CC');
+
+      // Once closed, the first click on the field opens it again.
+      const again = await openDialogByOneClick(desktop.display, hud, field.x, field.y);
+      await closeWithEscape(again);
+
+      // The field whose chooser was closed goes with the panel; a chooser on
+      // the new field stays open while the collector takes the old one.
+      await session.execute('window.earlierWell = new WeakRef(document.querySelector(arguments[0]))', WELL);
+      await reopenSettings();
+      const next = await centre(WELL);
+      const third = await openDialogByOneClick(desktop.display, hud, next.x, next.y);
+      await collectUntilGone('earlierWell');
+      const picked = await pickFirstSwatch(desktop.display, third);
+      await waitFor('the swatch colour stored', async () => (await storedAccent()) === picked);
+      expect(await stacking(desktop.display)).toContain(third);
+      expect(await clockRunning()).toBe(true);
+      await closeWithEscape(third);
+    },
+  );
 });
