@@ -235,8 +235,9 @@ TEST_F(GtkWindowTest, TheSizeAskedForIsTheSizeUntilTheWindowManagerAnswers) {
   }));
 }
 
-// A size that the window manager does not give is reported only until its
-// answer arrives.
+// A size that the window manager does not give is reported only until the
+// request is given up: an answer of another size may be a minimum the window
+// manager applied on the way, so it alone does not settle the request.
 TEST_F(GtkWindowTest, TheWindowManagersAnswerReplacesASizeItDidNotGive) {
   place({1920, 240}, {0, 0});
   GdkGeometry limit{};
@@ -252,7 +253,9 @@ TEST_F(GtkWindowTest, TheWindowManagersAnswerReplacesASizeItDidNotGive) {
   GdkWindow* gdk_window = gtk_widget_get_window(widget_);
   ASSERT_TRUE(
       pump_until([&] { return gdk_window_get_width(gdk_window) == 500 && gdk_window_get_height(gdk_window) == 500; }));
-  EXPECT_EQ(window_->inner_size(), Result<PhysicalSize>(PhysicalSize{500 * scale, 500 * scale}));
+  EXPECT_TRUE(pump_until([&] {
+    return window_->inner_size() == Result<PhysicalSize>(PhysicalSize{500 * scale, 500 * scale});
+  }));
 }
 
 TEST_F(GtkWindowTest, TopmostIsTheKeepAboveStateAndLeavesTheGeometry) {
