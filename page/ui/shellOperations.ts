@@ -5,6 +5,7 @@ import type { Dispatch, StateUpdater } from 'preact/hooks';
 import { defaultSettings, resetAppearanceSettings, type DockEdge, type HudSettings } from '../engine/storage.ts';
 import type { Announce } from './announce.ts';
 import { closeAppWindow } from './bridge.ts';
+import { clampIndex } from './editOperations.ts';
 import type { Latest, OverlayKind, PageSnapshot } from './pageSnapshot.ts';
 
 export interface ShellOperationDeps {
@@ -42,11 +43,6 @@ export function failureText(failure: unknown): string {
   }
 }
 
-/** An index within 0..count - 1; 0 when there is nothing to select. */
-export function clampSelection(index: number, count: number): number {
-  return Math.max(0, Math.min(index, count - 1));
-}
-
 export function createShellOperations(deps: ShellOperationDeps): ShellOperations {
   const { announce } = deps;
 
@@ -60,7 +56,7 @@ export function createShellOperations(deps: ShellOperationDeps): ShellOperations
 
   return {
     focusSegment(index) {
-      const target = clampSelection(index, deps.latest.current.items.length);
+      const target = clampIndex(index, deps.latest.current.items.length);
       deps.setSelectedIndex(target);
       requestAnimationFrame(() => {
         const segment = deps.timelineElement.current?.querySelector<HTMLElement>(`[data-timeline-index="${target}"]`);
