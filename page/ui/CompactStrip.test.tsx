@@ -3,7 +3,7 @@ import { act } from 'preact/test-utils';
 import { describe, expect, test, vi } from 'vitest';
 import type { DockEdge } from '../engine/storage.ts';
 import { CompactClocks, CompactWindowControls, type CompactClocksProps } from './CompactStrip.tsx';
-import { useRenderTarget } from './overlayTestDom.ts';
+import { useRenderTarget } from '../tests/unit-support/overlayTestDom.ts';
 
 let host: HTMLElement;
 useRenderTarget((element) => (host = element));

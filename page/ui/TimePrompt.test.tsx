@@ -2,7 +2,7 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { describe, expect, test, vi } from 'vitest';
 import { TimePrompt, extendChoices, promptCountdownText } from './TimePrompt.tsx';
-import { useRenderTarget } from './overlayTestDom.ts';
+import { useRenderTarget } from '../tests/unit-support/overlayTestDom.ts';
 
 let host: HTMLElement;
 useRenderTarget((element) => (host = element));

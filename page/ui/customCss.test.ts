@@ -1,6 +1,6 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { applyCustomCss, customCssElementId, startCustomCss } from './customCss.ts';
-import { installFakeHost, removeFakeHost } from './fakeHost.ts';
+import { installFakeHost, removeFakeHost } from '../tests/unit-support/fakeHost.ts';
 
 const flush = () => new Promise((done) => setTimeout(done, 0));
 

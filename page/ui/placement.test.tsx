@@ -1,7 +1,7 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { defaultSettings, type HudSettings } from '../engine/storage.ts';
-import { installFakeHost, removeFakeHost, type FakeHost } from './fakeHost.ts';
-import { mount } from './overlayTestDom.ts';
+import { installFakeHost, removeFakeHost, type FakeHost } from '../tests/unit-support/fakeHost.ts';
+import { mount } from '../tests/unit-support/overlayTestDom.ts';
 import {
   dockFailureText,
   levelFailureText,
