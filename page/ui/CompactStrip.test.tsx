@@ -1,7 +1,7 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { describe, expect, test, vi } from 'vitest';
-import type { DockEdge } from '../engine/storage.ts';
+import type { DockEdge } from '../engine/settings.ts';
 import { CompactClocks, CompactWindowControls, type CompactClocksProps } from './CompactStrip.tsx';
 import { useRenderTarget } from '../tests/unit-support/overlayTestDom.ts';
 

@@ -1,7 +1,7 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { DockEdge } from '../engine/storage.ts';
+import type { DockEdge } from '../engine/settings.ts';
 import { livePlayheadAt, Playhead, playheadAnchor, playheadTransform, type PlayheadProps } from './Playhead.tsx';
 
 describe('playheadTransform', () => {

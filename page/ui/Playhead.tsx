@@ -1,6 +1,6 @@
 import { useLayoutEffect, useRef } from 'preact/hooks';
 import type { PlaybackState } from '../engine/clock.ts';
-import type { DockEdge } from '../engine/storage.ts';
+import type { DockEdge } from '../engine/settings.ts';
 import { devicePixels, pixelRatio } from './pixelSteps.ts';
 
 export interface PlayheadProps {

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { parseAgenda } from '../engine/agenda.ts';
-import { defaultSettings } from '../engine/storage.ts';
+import { defaultSettings } from '../engine/settings.ts';
 import type { KeySnapshot } from './keyboard.ts';
 import { createKeyHandler, isTypingTarget, keyPressOf, type KeyActions } from './keyHandler.ts';
 

@@ -2,7 +2,7 @@
 // page's state alone, in a fixed order; the first rule that matches decides.
 // The window's key handler (keyHandler.ts) reads the press off the event and
 // carries out the outcome.
-import type { DockEdge, HudSettings } from '../engine/storage.ts';
+import type { DockEdge, HudSettings } from '../engine/settings.ts';
 import type { OverlayKind, PageSnapshot } from './pageSnapshot.ts';
 import { extendChoices } from './TimePrompt.tsx';
 

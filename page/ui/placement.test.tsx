@@ -1,5 +1,5 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { defaultSettings, type HudSettings } from '../engine/storage.ts';
+import { defaultSettings, type HudSettings } from '../engine/settings.ts';
 import { installFakeHost, removeFakeHost, type FakeHost } from '../tests/unit-support/fakeHost.ts';
 import { mount } from '../tests/unit-support/overlayTestDom.ts';
 import {

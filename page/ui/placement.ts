@@ -1,7 +1,7 @@
 // The page side of window placement: the two window requests and the shell
 // effects that send them whenever the values driving the window change.
 import { useEffect, useLayoutEffect } from 'preact/hooks';
-import type { HudSettings } from '../engine/storage.ts';
+import type { HudSettings } from '../engine/settings.ts';
 import { invokeCommand } from './bridge.ts';
 import { useLatest } from './pageSnapshot.ts';
 

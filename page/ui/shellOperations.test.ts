@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { parseAgenda } from '../engine/agenda.ts';
-import { defaultSettings, type HudSettings } from '../engine/storage.ts';
+import { defaultSettings, type HudSettings } from '../engine/settings.ts';
 import { createShellOperations, failureText, type ShellOperationDeps } from './shellOperations.ts';
 
 function setup(agenda: string) {

@@ -2,7 +2,7 @@
 // read the latest values through a reference, so an operation made in an
 // earlier render still acts on the values of the latest one.
 import type { Dispatch, StateUpdater } from 'preact/hooks';
-import { defaultSettings, resetAppearanceSettings, type DockEdge, type HudSettings } from '../engine/storage.ts';
+import { defaultSettings, resetAppearanceSettings, type DockEdge, type HudSettings } from '../engine/settings.ts';
 import type { Announce } from './announce.ts';
 import { closeAppWindow } from './bridge.ts';
 import { clampIndex } from './editOperations.ts';
