@@ -5,8 +5,8 @@ import type { HudSettings } from '../engine/settings.ts';
 import { invokeCommand } from './bridge.ts';
 import { useLatest } from './pageSnapshot.ts';
 
-export const dockFailureText = 'Could not dock the window';
-export const levelFailureText = 'Could not change window level';
+const dockFailureText = 'Could not dock the window';
+const levelFailureText = 'Could not change window level';
 
 /** Sets the root's data-edge at once, then asks the host to dock. */
 export async function requestDock(

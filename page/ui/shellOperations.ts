@@ -33,7 +33,7 @@ export interface ShellOperations {
 }
 
 /** The text of a failure value: a rejection's error text unchanged. */
-export function failureText(failure: unknown): string {
+function failureText(failure: unknown): string {
   if (typeof failure === 'string') return failure;
   if (failure instanceof Error) return failure.message;
   try {
