@@ -2,7 +2,8 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { DockEdge } from '../engine/settings.ts';
-import { livePlayheadAt, Playhead, playheadAnchor, playheadTransform, type PlayheadProps } from './Playhead.tsx';
+import { Playhead, playheadTransform, type PlayheadProps } from './Playhead.tsx';
+import { livePlayheadAt, playheadAnchor } from './playheadMotion.ts';
 
 describe('playheadTransform', () => {
   it.each([
