@@ -5,7 +5,7 @@ import type { EditOperations } from './editOperations.ts';
 import { keyOutcome, type KeyEffect, type KeyPress, type KeySnapshot } from './keyboard.ts';
 import type { Latest, OverlayKind } from './pageSnapshot.ts';
 
-export function isTypingTarget(target: EventTarget | null): boolean {
+function isTypingTarget(target: EventTarget | null): boolean {
   if (!(target instanceof Element)) return false;
   const tag = target.tagName;
   return tag === 'INPUT' || tag === 'TEXTAREA' || tag === 'SELECT' || target.getAttribute('contenteditable') === 'true';
