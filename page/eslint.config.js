@@ -27,7 +27,7 @@ export default tseslint.config(
   },
   {
     // Test helpers that register set-up and tear-down are named like hooks.
-    files: ['**/*.test.{ts,tsx}', 'tests/**', 'ui/overlayTestDom.ts', 'ui/fakeHost.ts'],
+    files: ['**/*.test.{ts,tsx}', 'tests/**'],
     rules: { 'react-hooks/rules-of-hooks': 'off', 'react-hooks/exhaustive-deps': 'off' },
   },
   {

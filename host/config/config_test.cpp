@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "shell/permissions.h"
 
 namespace lumivane {
@@ -14,7 +16,9 @@ AppContext context() { return build_context(shell::AssetProvider({}, {})); }
 TEST(Config, Identity) {
   AppContext c = context();
   EXPECT_EQ(c.product_name, "Lumivane");
-  EXPECT_EQ(c.version, "0.1.1");
+  // The project version, whole: major, minor and patch.
+  EXPECT_EQ(c.version, VERSION);
+  EXPECT_TRUE(std::regex_match(c.version, std::regex(R"([0-9]+\.[0-9]+\.[0-9]+)"))) << c.version;
   EXPECT_EQ(c.identifier, "app.lumivane.desktop");
   EXPECT_TRUE(c.modify_csp);
 }

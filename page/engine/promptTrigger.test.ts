@@ -1,7 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import {
   moveAwayPrompt,
-  promptKey,
   triggerPrompt,
   type PromptTriggerInput,
 } from './promptTrigger.ts';
@@ -20,13 +19,6 @@ const base: PromptTriggerInput = {
   promptIndex: null,
 };
 
-describe('promptKey', () => {
-  test('joins the index and the item id with a colon', () => {
-    expect(promptKey(0, 'item-0-2u361f')).toBe('0:item-0-2u361f');
-    expect(promptKey(12, 'x')).toBe('12:x');
-  });
-});
-
 describe('triggerPrompt', () => {
   const cases: {
     name: string;
@@ -41,6 +33,7 @@ describe('triggerPrompt', () => {
     { name: 'never sets a remembered key again', input: {}, keys: ['0:item-0-2u361f'], promptIndex: null },
     { name: 'a remembered key leaves an open prompt alone', input: { promptIndex: 0 }, keys: ['0:item-0-2u361f'], promptIndex: 0 },
     { name: 'the same id at another index is a new key', input: { currentIndex: 1 }, keys: ['0:item-0-2u361f'], promptIndex: 1, rememberKey: '1:item-0-2u361f' },
+    { name: 'the key joins the index and the item id with a colon', input: { currentIndex: 12, currentItem: { id: 'x' } }, promptIndex: 12, rememberKey: '12:x' },
     { name: 'a new id at the same index is a new key', input: { currentItem: deepWork }, keys: ['0:item-0-2u361f'], promptIndex: 0, rememberKey: '0:item-1-mkebj7' },
     { name: 'compact mode clears the prompt and records nothing', input: { compactMode: true, promptIndex: 0 }, promptIndex: null },
     { name: 'compact mode records nothing even inside the window', input: { compactMode: true }, promptIndex: null },

@@ -27,7 +27,7 @@ export interface PromptTriggerOutcome {
 }
 
 /** The key under which one item's prompt is remembered. */
-export function promptKey(index: number, itemId: string): string {
+function promptKey(index: number, itemId: string): string {
   return `${index}:${itemId}`;
 }
 

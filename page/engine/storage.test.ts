@@ -1,34 +1,27 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { parseAgenda } from './agenda.ts';
 import { edgeMarginRange } from './limits.ts';
-import {
-  agendaStorageKey,
-  defaultAgendaText,
-  defaultSettings,
-  dockEdges,
-  loadAgendaText,
-  loadSettings,
-  resetAppearanceSettings,
-  saveAgendaText,
-  saveSettings,
-  settingsStorageKey,
-  settingsVersion,
-  type HudSettings,
-} from './storage.ts';
+import { agendaStorageKey, defaultAgendaText, openPageStorage, type PageStorage } from './storage.ts';
+import { defaultSettings, dockEdges, settingsStorageKey, settingsVersion, type HudSettings } from './settings.ts';
 
 const defaultsText =
   '{"edge":"top","edgeMargin":0,"alwaysOnTop":true,"locked":false,"warningSeconds":30,"compactMode":false,' +
   '"compactLabelChars":14,"compactShowElapsed":false,"compactShowRemaining":false,"accentColor":"#d8f26b","_version":8}';
 
+// Each test is a page start of its own.
+let storage: PageStorage;
+const loadAgendaText = () => storage.loadAgendaText();
+const saveAgendaText = (text: string) => storage.saveAgendaText(text);
+const loadSettings = () => storage.loadSettings();
+const saveSettings = (settings: HudSettings) => storage.saveSettings(settings);
+
 beforeEach(() => {
   localStorage.clear();
+  storage = openPageStorage();
 });
 
 afterEach(() => {
   vi.restoreAllMocks();
-  // A successful read forgets any earlier failed one.
-  loadAgendaText();
-  loadSettings();
 });
 
 describe('constants', () => {
@@ -43,10 +36,6 @@ describe('constants', () => {
     expect(parseAgenda(defaultAgendaText).map((item) => item.id)).toEqual([
       'item-0-2u361f', 'item-1-mkebj7', 'item-2-1yadgbb', 'item-3-c7fgxb',
     ]);
-  });
-
-  it('cannot change the default settings in place', () => {
-    expect(Object.isFrozen(defaultSettings)).toBe(true);
   });
 });
 
@@ -179,30 +168,6 @@ describe('saveSettings', () => {
     saveSettings(changed);
     expect(JSON.parse(localStorage.getItem(settingsStorageKey) ?? '')).toMatchObject({ theme: 'dusk', locked: true, _version: 8 });
     expect(Object.keys(loadSettings()).at(-1)).toBe('theme');
-  });
-});
-
-describe('resetAppearanceSettings', () => {
-  const custom: HudSettings = {
-    edge: 'left',
-    edgeMargin: 40,
-    alwaysOnTop: false,
-    locked: true,
-    warningSeconds: 60,
-    compactMode: true,
-    compactLabelChars: 30,
-    compactShowElapsed: true,
-    compactShowRemaining: true,
-    accentColor: '#123456',
-    extra: 'kept',
-  };
-
-  it('resets look and placement and keeps the rest in a new record', () => {
-    const reset = resetAppearanceSettings(custom);
-    expect(reset).toEqual({ ...defaultSettings, alwaysOnTop: false, locked: true, warningSeconds: 60, extra: 'kept' });
-    expect(Object.keys(reset)).toEqual(Object.keys(custom));
-    expect(reset).not.toBe(custom);
-    expect(custom.edge).toBe('left');
   });
 });
 

@@ -4,7 +4,7 @@ import { formatDuration } from '../engine/duration.ts';
 import { sumDurations } from '../engine/position.ts';
 import { defaultAgendaText } from '../engine/storage.ts';
 import { AgendaEditor } from './AgendaEditor.tsx';
-import { click, find, mount, unmountAfterEach, typeInto, type Mounted } from './overlayTestDom.ts';
+import { click, find, mount, unmountAfterEach, typeInto, type Mounted } from '../tests/unit-support/overlayTestDom.ts';
 
 let mounted: Mounted | undefined;
 unmountAfterEach();

@@ -1,9 +1,10 @@
 import { act } from 'preact/test-utils';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { agendaStorageKey, defaultAgendaText, settingsStorageKey } from '../engine/storage.ts';
+import { agendaStorageKey, defaultAgendaText } from '../engine/storage.ts';
+import { settingsStorageKey } from '../engine/settings.ts';
 import { App } from './App.tsx';
-import { installFakeHost, removeFakeHost, type FakeHost } from './fakeHost.ts';
-import { click, find, mount, type Mounted } from './overlayTestDom.ts';
+import { installFakeHost, removeFakeHost, type FakeHost } from '../tests/unit-support/fakeHost.ts';
+import { click, find, mount, type Mounted } from '../tests/unit-support/overlayTestDom.ts';
 import { DRAG_REGION_ATTRIBUTE } from './shell/contract.ts';
 
 // Loaded ahead, so that the lazy loads settle within a few microtasks.

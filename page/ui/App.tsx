@@ -6,7 +6,8 @@ import type { AgendaItem } from '../engine/agenda.ts';
 import { parseAgenda } from '../engine/agenda.ts';
 import { formatClock, formatDuration } from '../engine/duration.ts';
 import { positionAt, sumDurations } from '../engine/position.ts';
-import { loadAgendaText, loadSettings, saveAgendaText, saveSettings, type HudSettings } from '../engine/storage.ts';
+import type { HudSettings } from '../engine/settings.ts';
+import { openPageStorage } from '../engine/storage.ts';
 import { AgendaEditor } from './AgendaEditor.tsx';
 import { useAccent } from './accent.ts';
 import { createAnnounce, readyStatus } from './announce.ts';
@@ -53,8 +54,9 @@ function useStillFrames(clock: { elapsedSeconds: number; running: boolean }): nu
 export function App() {
   // --- State -------------------------------------------------------------
   // Set through the page setters below, never directly.
-  const [agendaText, storeAgendaText] = useState(loadAgendaText);
-  const [settings, storeSettings] = useState<HudSettings>(loadSettings);
+  const [storage] = useState(openPageStorage);
+  const [agendaText, storeAgendaText] = useState(storage.loadAgendaText);
+  const [settings, storeSettings] = useState<HudSettings>(storage.loadSettings);
   const [openOverlay, storeOpenOverlay] = useState<OverlayKind | null>(null);
   const [selectedIndex, storeSelectedIndex] = useState(0);
   const [editingIndex, storeEditingIndex] = useState<number | null>(null);
@@ -175,8 +177,8 @@ export function App() {
 
   // --- Effects, in the order the shell runs them -------------------------
   // Store the agenda text, then the settings, whenever they change.
-  useStored(agendaText, saveAgendaText);
-  useStored(settings, saveSettings);
+  useStored(agendaText, storage.saveAgendaText);
+  useStored(settings, storage.saveSettings);
   // The accent colour on the root element.
   useAccent(settings.accentColor);
   // The edge's layout before the first paint; then the dock request and the

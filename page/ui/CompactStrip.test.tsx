@@ -1,9 +1,9 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { describe, expect, test, vi } from 'vitest';
-import type { DockEdge } from '../engine/storage.ts';
+import type { DockEdge } from '../engine/settings.ts';
 import { CompactClocks, CompactWindowControls, type CompactClocksProps } from './CompactStrip.tsx';
-import { useRenderTarget } from './overlayTestDom.ts';
+import { useRenderTarget } from '../tests/unit-support/overlayTestDom.ts';
 
 let host: HTMLElement;
 useRenderTarget((element) => (host = element));

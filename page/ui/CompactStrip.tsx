@@ -3,7 +3,7 @@
 // after the timeline region while the strip is on.
 import { formatClock } from '../engine/duration.ts';
 import type { TimelinePosition } from '../engine/position.ts';
-import type { DockEdge, HudSettings } from '../engine/storage.ts';
+import type { DockEdge, HudSettings } from '../engine/settings.ts';
 import { DockArrowIcon, ExitCompactIcon } from './icons.tsx';
 import type { StatusWord } from './status.ts';
 

@@ -1,7 +1,7 @@
 import { describe, expect, test, vi } from 'vitest';
 import { parseAgenda, type AgendaItem } from '../engine/agenda.ts';
 import { ItemEditor, itemEditorKey } from './ItemEditor.tsx';
-import { click, find, mount, unmountAfterEach, submit, typeInto, type Mounted } from './overlayTestDom.ts';
+import { click, find, mount, unmountAfterEach, submit, typeInto, type Mounted } from '../tests/unit-support/overlayTestDom.ts';
 
 let mounted: Mounted | undefined;
 unmountAfterEach();

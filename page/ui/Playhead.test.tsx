@@ -1,8 +1,9 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { DockEdge } from '../engine/storage.ts';
-import { livePlayheadAt, Playhead, playheadAnchor, playheadTransform, type PlayheadProps } from './Playhead.tsx';
+import type { DockEdge } from '../engine/settings.ts';
+import { Playhead, playheadTransform, type PlayheadProps } from './Playhead.tsx';
+import { livePlayheadAt, playheadAnchor } from './playheadMotion.ts';
 
 describe('playheadTransform', () => {
   it.each([

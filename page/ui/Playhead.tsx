@@ -1,7 +1,8 @@
 import { useLayoutEffect, useRef } from 'preact/hooks';
 import type { PlaybackState } from '../engine/clock.ts';
-import type { DockEdge } from '../engine/storage.ts';
+import type { DockEdge } from '../engine/settings.ts';
 import { devicePixels, pixelRatio } from './pixelSteps.ts';
+import { livePlayheadAt, playheadAnchor } from './playheadMotion.ts';
 
 export interface PlayheadProps {
   edge: DockEdge;
@@ -14,21 +15,6 @@ export interface PlayheadProps {
   resyncKey: string;
 }
 
-/** The needle's extrapolated state at one moment. */
-export interface LivePlayhead {
-  liveProgress: number;
-  liveRemaining: number;
-}
-
-/** What a placement extrapolates from: the inputs as of its set-up. */
-export interface PlayheadAnchor {
-  progress: number;
-  remainingSeconds: number;
-  /** Wall-clock milliseconds of the set-up. */
-  startedAt: number;
-  playing: boolean;
-}
-
 export function isVerticalEdge(edge: DockEdge): boolean {
   return edge === 'left' || edge === 'right';
 }
@@ -37,36 +23,6 @@ export function isVerticalEdge(edge: DockEdge): boolean {
 export function playheadTransform(edge: DockEdge, offsetPx: number): string {
   const n = Math.max(0, offsetPx) - 0.5;
   return isVerticalEdge(edge) ? `translateY(${n}px)` : `translateX(${n}px)`;
-}
-
-export function playheadAnchor(
-  progress: number,
-  remainingSeconds: number,
-  playing: boolean,
-  startedAt: number,
-): PlayheadAnchor {
-  return {
-    progress: Math.min(1, Math.max(0, progress)),
-    remainingSeconds: Math.max(0, remainingSeconds),
-    startedAt,
-    playing,
-  };
-}
-
-/**
- * Where the needle stands at `now` (milliseconds), assuming the clock kept
- * running since the set-up: the remaining fraction of the track shrinks
- * linearly with the remaining time.
- */
-export function livePlayheadAt(anchor: PlayheadAnchor, now: number): LivePlayhead {
-  const r0 = anchor.remainingSeconds;
-  if (!anchor.playing || r0 === 0) return { liveProgress: anchor.progress, liveRemaining: 0 };
-  const s = Math.max(0, (now - anchor.startedAt) / 1000);
-  const rem = Math.max(0, r0 - s);
-  return {
-    liveProgress: anchor.progress + (1 - anchor.progress) * (1 - rem / r0),
-    liveRemaining: rem,
-  };
 }
 
 /**

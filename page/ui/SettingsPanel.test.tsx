@@ -1,9 +1,9 @@
 import { useRef, useState } from 'preact/hooks';
 import { act } from 'preact/test-utils';
 import { afterEach, describe, expect, test, vi, type Mock } from 'vitest';
-import { defaultSettings, type HudSettings } from '../engine/storage.ts';
+import { defaultSettings, type HudSettings } from '../engine/settings.ts';
 import { BellIcon, LockIcon, UnlockIcon } from './icons.tsx';
-import { choose, click, find, mount, typeInto, unmountAfterEach, type Mounted } from './overlayTestDom.ts';
+import { choose, click, find, mount, typeInto, unmountAfterEach, type Mounted } from '../tests/unit-support/overlayTestDom.ts';
 import { SettingsPanel } from './SettingsPanel.tsx';
 
 let mounted: Mounted | undefined;

@@ -1,5 +1,5 @@
 import type { JSX } from 'preact';
-import { dockEdges, type HudSettings } from '../engine/storage.ts';
+import { dockEdges, type HudSettings } from '../engine/settings.ts';
 import { BellIcon, CloseIcon, LockIcon, UnlockIcon } from './icons.tsx';
 import { NumberField } from './NumberField.tsx';
 import {

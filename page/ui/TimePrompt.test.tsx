@@ -1,8 +1,8 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { describe, expect, test, vi } from 'vitest';
-import { TimePrompt, extendChoices, promptCountdownText } from './TimePrompt.tsx';
-import { useRenderTarget } from './overlayTestDom.ts';
+import { TimePrompt, extendChoices } from './TimePrompt.tsx';
+import { useRenderTarget } from '../tests/unit-support/overlayTestDom.ts';
 
 let host: HTMLElement;
 useRenderTarget((element) => (host = element));
@@ -34,7 +34,6 @@ describe('TimePrompt', () => {
     [-3.5, '0 seconds remaining'],
     [125.5, '126 seconds remaining'],
   ])('counts %s seconds as "%s"', (seconds, text) => {
-    expect(promptCountdownText(seconds)).toBe(text);
     show(seconds);
     expect(host.querySelector('#prompt-copy')!.textContent).toBe(text);
   });

@@ -15,7 +15,7 @@ export interface TimePromptProps {
 }
 
 /** A started second counts as a whole one; no singular form. */
-export function promptCountdownText(secondsRemaining: number): string {
+function promptCountdownText(secondsRemaining: number): string {
   return `${Math.max(0, Math.ceil(secondsRemaining))} seconds remaining`;
 }
 

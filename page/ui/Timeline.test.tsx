@@ -5,7 +5,7 @@ import { parseAgenda, type AgendaItem } from '../engine/agenda.ts';
 import type { PlaybackState } from '../engine/clock.ts';
 import { positionAt } from '../engine/position.ts';
 import { pastSegmentOpacity, resyncKeyOf, Timeline, truncateLabel, type TimelineProps } from './Timeline.tsx';
-import { useRenderTarget } from './overlayTestDom.ts';
+import { useRenderTarget } from '../tests/unit-support/overlayTestDom.ts';
 
 const timed = (...seconds: number[]) => seconds.map((durationSeconds) => ({ durationSeconds }));
 

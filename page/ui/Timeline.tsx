@@ -4,7 +4,7 @@ import type { AgendaItem } from '../engine/agenda.ts';
 import type { PlaybackState } from '../engine/clock.ts';
 import { formatDuration } from '../engine/duration.ts';
 import { itemStartSeconds, sumDurations, type TimelinePosition } from '../engine/position.ts';
-import type { DockEdge } from '../engine/storage.ts';
+import type { DockEdge } from '../engine/settings.ts';
 import { isVerticalEdge, Playhead } from './Playhead.tsx';
 import { devicePixels, pixelRatio, snapFraction } from './pixelSteps.ts';
 import { useLatest } from './pageSnapshot.ts';

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { accentTheme, applyAccent, useAccent } from './accent.ts';
-import { mount } from './overlayTestDom.ts';
+import { mount } from '../tests/unit-support/overlayTestDom.ts';
 
 describe('accentTheme', () => {
   it.each([

@@ -1,7 +1,7 @@
 // The accent setting as the two root properties the stylesheet derives every
 // accent shade from.
 import { useEffect } from 'preact/hooks';
-import { defaultSettings } from '../engine/storage.ts';
+import { defaultSettings } from '../engine/settings.ts';
 
 export interface AccentTheme {
   /** Red, green and blue in decimal, separated by single blanks. */

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { closeAppWindow } from './bridge.ts';
-import { installFakeHost, removeFakeHost } from './fakeHost.ts';
+import { installFakeHost, removeFakeHost } from '../tests/unit-support/fakeHost.ts';
 
 // The window module fails to load the first time, as a missing chunk would.
 // (That calls keep their order while a module loads is shown by the browser

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { closeAppWindow, hasHost, invokeCommand, listenHostEvent } from './bridge.ts';
-import { installFakeHost, removeFakeHost } from './fakeHost.ts';
+import { installFakeHost, removeFakeHost } from '../tests/unit-support/fakeHost.ts';
 
 // Counts how often each shell module is loaded at all.
 const loads = vi.hoisted(() => ({ commands: 0, events: 0, window: 0 }));

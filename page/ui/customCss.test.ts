@@ -1,6 +1,8 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { applyCustomCss, customCssElementId, startCustomCss } from './customCss.ts';
-import { installFakeHost, removeFakeHost } from './fakeHost.ts';
+import { h } from 'preact';
+import { applyCustomCss, useCustomCss } from './customCss.ts';
+import { installFakeHost, removeFakeHost } from '../tests/unit-support/fakeHost.ts';
+import { mount } from '../tests/unit-support/overlayTestDom.ts';
 
 const flush = () => new Promise((done) => setTimeout(done, 0));
 
@@ -8,7 +10,17 @@ const flush = () => new Promise((done) => setTimeout(done, 0));
 beforeAll(async () => {
   await Promise.all([import('./shell/commands.ts'), import('./shell/events.ts'), import('./shell/window.ts')]);
 });
-const customElements = () => document.querySelectorAll(`#${customCssElementId}`);
+const customElements = () => document.querySelectorAll('#lumivane-custom-css');
+
+// The effect as the shell runs it: started by a render, stopped by the unmount.
+function Probe({ setPath }: { setPath: (path: string) => void }) {
+  useCustomCss(setPath);
+  return null;
+}
+function startCustomCss(setPath: (path: string) => void): () => void {
+  const mounted = mount(h(Probe, { setPath }));
+  return () => mounted.unmount();
+}
 
 beforeEach(() => {
   document.head.innerHTML = '<link rel="stylesheet" href="/assets/style-00000000.css">';

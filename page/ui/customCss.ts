@@ -3,7 +3,7 @@
 import { useEffect } from 'preact/hooks';
 import { invokeCommand, listenHostEvent, type Unsubscribe } from './bridge.ts';
 
-export const customCssElementId = 'lumivane-custom-css';
+const customCssElementId = 'lumivane-custom-css';
 export const customCssChangedEvent = 'custom-css-changed';
 
 export interface CustomCssResult {
@@ -47,7 +47,7 @@ const ignoreFailure = (): void => {};
  * Loads the stylesheet and subscribes to its changes, neither awaited.
  * Returns the clean-up.
  */
-export function startCustomCss(setCustomCssPath: (path: string) => void): () => void {
+function startCustomCss(setCustomCssPath: (path: string) => void): () => void {
   let unsubscribe: Unsubscribe = async () => {};
   requestCustomCss()
     .then((result) => {

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { parseAgenda } from '../engine/agenda.ts';
 import { positionAt } from '../engine/position.ts';
-import { defaultSettings } from '../engine/storage.ts';
+import { defaultSettings } from '../engine/settings.ts';
 import { clampIndex, createEditOperations, type EditOperations } from './editOperations.ts';
 
 interface Options {

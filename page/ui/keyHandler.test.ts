@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { parseAgenda } from '../engine/agenda.ts';
-import { defaultSettings } from '../engine/storage.ts';
+import { defaultSettings } from '../engine/settings.ts';
 import type { KeySnapshot } from './keyboard.ts';
-import { createKeyHandler, isTypingTarget, keyPressOf, type KeyActions } from './keyHandler.ts';
+import { createKeyHandler, keyPressOf, type KeyActions } from './keyHandler.ts';
 
 beforeEach(() => {
   document.body.innerHTML = `
@@ -52,7 +52,6 @@ describe('what the rules read of a key event', () => {
       typing,
       segmentIndex,
     });
-    expect(isTypingTarget(element(target))).toBe(typing);
   });
 
   it('a default cancelled before the window saw it', () => {

@@ -1,11 +1,11 @@
 // The window's key handler: it reads the press off the event and the
 // document, asks the key rules what to do and carries that out.
-import type { HudSettings } from '../engine/storage.ts';
+import type { HudSettings } from '../engine/settings.ts';
 import type { EditOperations } from './editOperations.ts';
 import { keyOutcome, type KeyEffect, type KeyPress, type KeySnapshot } from './keyboard.ts';
 import type { Latest, OverlayKind } from './pageSnapshot.ts';
 
-export function isTypingTarget(target: EventTarget | null): boolean {
+function isTypingTarget(target: EventTarget | null): boolean {
   if (!(target instanceof Element)) return false;
   const tag = target.tagName;
   return tag === 'INPUT' || tag === 'TEXTAREA' || tag === 'SELECT' || target.getAttribute('contenteditable') === 'true';

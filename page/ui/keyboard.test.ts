@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { parseAgenda } from '../engine/agenda.ts';
-import { defaultSettings, type HudSettings } from '../engine/storage.ts';
+import { defaultSettings, type HudSettings } from '../engine/settings.ts';
 import { keyOutcome, type KeyEffect, type KeyOutcome, type KeyPress, type KeySnapshot } from './keyboard.ts';
 import type { OverlayKind } from './pageSnapshot.ts';
 

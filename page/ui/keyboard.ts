@@ -2,8 +2,9 @@
 // page's state alone, in a fixed order; the first rule that matches decides.
 // The window's key handler (keyHandler.ts) reads the press off the event and
 // carries out the outcome.
-import type { DockEdge, HudSettings } from '../engine/storage.ts';
+import type { DockEdge, HudSettings } from '../engine/settings.ts';
 import type { OverlayKind, PageSnapshot } from './pageSnapshot.ts';
+import { extendChoices } from './TimePrompt.tsx';
 
 /** A key press as the rules see it. */
 export interface KeyPress {
@@ -54,12 +55,10 @@ export interface KeyOutcome {
   readonly effects: readonly KeyEffect[];
 }
 
-const promptMinutes = new Map([
-  ['1', 3],
-  ['2', 5],
-  ['3', 10],
-  ['4', 15],
-]);
+/** The prompt's choice that a digit key stands for: 1 for the first, and so on. */
+function promptChoice(key: string): number | undefined {
+  return /^[1-9]$/.test(key) ? extendChoices.at(Number(key) - 1) : undefined;
+}
 
 const edgeKeys = new Map<string, DockEdge>([
   ['ArrowUp', 'top'],
@@ -157,9 +156,9 @@ export function keyOutcome(press: KeyPress, state: KeySnapshot): KeyOutcome {
   const busy = press.typing || state.openOverlay != null || state.editingIndex != null;
   if (busy) return leftAlone;
 
-  const promptChoice = promptMinutes.get(key);
-  if (state.promptIndex != null && promptChoice !== undefined) {
-    return cancelled({ type: 'extendCurrent', minutes: promptChoice });
+  const minutes = promptChoice(key);
+  if (state.promptIndex != null && minutes !== undefined) {
+    return cancelled({ type: 'extendCurrent', minutes });
   }
 
   const ctrlEffect = ctrl ? ctrlRow(letter, state) : undefined;

@@ -7,7 +7,7 @@ import { useRef, type Dispatch, type StateUpdater } from 'preact/hooks';
 import type { AgendaItem } from '../engine/agenda.ts';
 import { parseAgenda } from '../engine/agenda.ts';
 import { positionAt, type TimelinePosition } from '../engine/position.ts';
-import type { HudSettings } from '../engine/storage.ts';
+import type { HudSettings } from '../engine/settings.ts';
 
 export type OverlayKind = 'agenda' | 'settings';
 

@@ -1,10 +1,8 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { defaultSettings, type HudSettings } from '../engine/storage.ts';
-import { installFakeHost, removeFakeHost, type FakeHost } from './fakeHost.ts';
-import { mount } from './overlayTestDom.ts';
+import { defaultSettings, type HudSettings } from '../engine/settings.ts';
+import { installFakeHost, removeFakeHost, type FakeHost } from '../tests/unit-support/fakeHost.ts';
+import { mount } from '../tests/unit-support/overlayTestDom.ts';
 import {
-  dockFailureText,
-  levelFailureText,
   requestDock,
   useAlwaysOnTopSync,
   useDockSync,
@@ -137,7 +135,7 @@ describe('the placement effects', () => {
       Promise.reject(command === 'dock_window' ? 'unsupported edge: middle' : 'no window');
     const view = mount(<Sync settings={{ ...base, edge: 'middle' as never }} pending={pending} setStatusText={setStatusText} />);
     await flush();
-    expect(setStatusText.mock.calls).toEqual([[dockFailureText], [levelFailureText]]);
+    expect(setStatusText.mock.calls).toEqual([['Could not dock the window'], ['Could not change window level']]);
 
     host.answer = async () => null;
     view.rerender(<Sync settings={{ ...base, edge: 'left' }} pending={pending} setStatusText={setStatusText} />);

@@ -1,12 +1,12 @@
 // The page side of window placement: the two window requests and the shell
 // effects that send them whenever the values driving the window change.
 import { useEffect, useLayoutEffect } from 'preact/hooks';
-import type { HudSettings } from '../engine/storage.ts';
+import type { HudSettings } from '../engine/settings.ts';
 import { invokeCommand } from './bridge.ts';
 import { useLatest } from './pageSnapshot.ts';
 
-export const dockFailureText = 'Could not dock the window';
-export const levelFailureText = 'Could not change window level';
+const dockFailureText = 'Could not dock the window';
+const levelFailureText = 'Could not change window level';
 
 /** Sets the root's data-edge at once, then asks the host to dock. */
 export async function requestDock(

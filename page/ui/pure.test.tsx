@@ -2,7 +2,7 @@ import { render } from 'preact';
 import { useState } from 'preact/hooks';
 import { act } from 'preact/test-utils';
 import { describe, expect, it } from 'vitest';
-import { useRenderTarget } from './overlayTestDom.ts';
+import { useRenderTarget } from '../tests/unit-support/overlayTestDom.ts';
 import { pure } from './pure.ts';
 
 let root: HTMLDivElement;

@@ -1,6 +1,13 @@
 // While the clock runs the shell renders on every animation frame, and most
 // of the HUD does not depend on the clock's place. A pure view renders again
 // only when one of its inputs changed, so such a frame leaves it untouched.
+//
+// Written here rather than taken as `memo` from preact/compat: importing the
+// compatibility layer installs global hooks that rewrite the props of every
+// element the page renders (onChange on a number field becomes an input
+// handler, onFocus and onBlur become focusin and focusout), which would make
+// the settings fields commit on every keystroke. The timeline also needs the
+// same comparison as a class base and for arrays, which `memo` does not give.
 import { Component, h, type ComponentType } from 'preact';
 
 export function sameProps<T extends object>(a: T, b: T): boolean {

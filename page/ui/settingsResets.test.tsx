@@ -1,9 +1,9 @@
 import { act } from 'preact/test-utils';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { defaultSettings, settingsStorageKey } from '../engine/storage.ts';
+import { defaultSettings, settingsStorageKey } from '../engine/settings.ts';
 import { App } from './App.tsx';
-import { installFakeHost, removeFakeHost, type FakeHost } from './fakeHost.ts';
-import { find, mount, type Mounted } from './overlayTestDom.ts';
+import { installFakeHost, removeFakeHost, type FakeHost } from '../tests/unit-support/fakeHost.ts';
+import { find, mount, type Mounted } from '../tests/unit-support/overlayTestDom.ts';
 import type { ShellOperations } from './shellOperations.ts';
 
 // The resets are called from the settings panel; here they are taken from

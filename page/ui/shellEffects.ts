@@ -1,6 +1,6 @@
 // The shell's small effects that belong to no other module.
 import { useEffect, type Dispatch, type StateUpdater } from 'preact/hooks';
-import { clampSelection } from './shellOperations.ts';
+import { clampIndex } from './editOperations.ts';
 
 /** Stores the value after each render in which it changed. */
 export function useStored<T>(value: T, save: (value: T) => unknown): void {
@@ -12,7 +12,7 @@ export function useStored<T>(value: T, save: (value: T) => unknown): void {
 /** Keeps the selection within the list whenever the list's length changes. */
 export function useSelectionClamp(count: number, setSelectedIndex: Dispatch<StateUpdater<number>>): void {
   useEffect(() => {
-    setSelectedIndex((index) => clampSelection(index, count));
+    setSelectedIndex((index) => clampIndex(index, count));
   }, [count, setSelectedIndex]);
 }
 

@@ -1,7 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { parseAgenda } from '../engine/agenda.ts';
-import { defaultSettings, type HudSettings } from '../engine/storage.ts';
-import { createShellOperations, failureText, type ShellOperationDeps } from './shellOperations.ts';
+import { defaultSettings, type HudSettings } from '../engine/settings.ts';
+import { createShellOperations, type ShellOperationDeps } from './shellOperations.ts';
+
+const closeAppWindow = vi.hoisted(() => vi.fn<() => Promise<void>>());
+vi.mock('./bridge.ts', () => ({ closeAppWindow }));
 
 function setup(agenda: string) {
   const listbox = document.createElement('div');
@@ -76,13 +79,20 @@ describe('toggleCompact and dockToEdge', () => {
   });
 });
 
-describe('failureText', () => {
+describe('closeApp', () => {
+  afterEach(() => {
+    document.body.innerHTML = '';
+  });
+
   it.each<[unknown, string]>([
     ['window is gone', 'window is gone'],
     [new Error('no window'), 'no window'],
     [{ code: 7 }, '{"code":7}'],
     [undefined, 'undefined'],
-  ])('%j reads %j', (failure, text) => {
-    expect(failureText(failure)).toBe(text);
+  ])('a failure %j is announced as %j', async (failure, text) => {
+    closeAppWindow.mockRejectedValueOnce(failure);
+    const { deps, operations } = setup('A 1m');
+    operations.closeApp();
+    await vi.waitFor(() => expect(deps.announce).toHaveBeenCalledWith(`Could not close the window: ${text}`));
   });
 });

@@ -2,9 +2,10 @@
 // read the latest values through a reference, so an operation made in an
 // earlier render still acts on the values of the latest one.
 import type { Dispatch, StateUpdater } from 'preact/hooks';
-import { defaultSettings, resetAppearanceSettings, type DockEdge, type HudSettings } from '../engine/storage.ts';
+import { defaultSettings, resetAppearanceSettings, type DockEdge, type HudSettings } from '../engine/settings.ts';
 import type { Announce } from './announce.ts';
 import { closeAppWindow } from './bridge.ts';
+import { clampIndex } from './editOperations.ts';
 import type { Latest, OverlayKind, PageSnapshot } from './pageSnapshot.ts';
 
 export interface ShellOperationDeps {
@@ -32,7 +33,7 @@ export interface ShellOperations {
 }
 
 /** The text of a failure value: a rejection's error text unchanged. */
-export function failureText(failure: unknown): string {
+function failureText(failure: unknown): string {
   if (typeof failure === 'string') return failure;
   if (failure instanceof Error) return failure.message;
   try {
@@ -40,11 +41,6 @@ export function failureText(failure: unknown): string {
   } catch {
     return String(failure);
   }
-}
-
-/** An index within 0..count - 1; 0 when there is nothing to select. */
-export function clampSelection(index: number, count: number): number {
-  return Math.max(0, Math.min(index, count - 1));
 }
 
 export function createShellOperations(deps: ShellOperationDeps): ShellOperations {
@@ -60,7 +56,7 @@ export function createShellOperations(deps: ShellOperationDeps): ShellOperations
 
   return {
     focusSegment(index) {
-      const target = clampSelection(index, deps.latest.current.items.length);
+      const target = clampIndex(index, deps.latest.current.items.length);
       deps.setSelectedIndex(target);
       requestAnimationFrame(() => {
         const segment = deps.timelineElement.current?.querySelector<HTMLElement>(`[data-timeline-index="${target}"]`);

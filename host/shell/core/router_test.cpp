@@ -140,7 +140,7 @@ TEST_F(RouterTest, QueriesAnswerFromTheWindow) {
   EXPECT_EQ(call("shell|window|scale_factor").value, 1.5);
   EXPECT_EQ(call("shell|window|title").value, "Lumivane");
   EXPECT_EQ(call("shell|window|current_monitor").value["size"], (json{{"width", 1920}, {"height", 1080}}));
-  EXPECT_EQ(call("shell|app|version").value, "0.1.1");
+  EXPECT_EQ(call("shell|app|version").value, lumivane::VERSION);
   EXPECT_EQ(call("shell|app|identifier").value, "app.lumivane.desktop");
   EXPECT_TRUE(window.log.empty());
 }

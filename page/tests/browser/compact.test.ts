@@ -2,7 +2,7 @@
 // HUD while an overlay is open, and the dock and exit buttons.
 import type { Page } from 'playwright-core';
 import { afterEach, describe, expect, test } from 'vitest';
-import type { HudSettings } from '../../engine/storage.ts';
+import type { HudSettings } from '../../engine/settings.ts';
 import { openBrowser, seedStorage, useSharedBrowser, type BrowserSession, type PageServer } from './harness.ts';
 
 let server: PageServer;

@@ -5,7 +5,7 @@
 // stored values only.
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest';
-import { settingsStorageKey } from '../../engine/storage.ts';
+import { settingsStorageKey } from '../../engine/settings.ts';
 import {
   hostCalls,
   installStandInHost,

@@ -3,7 +3,7 @@
 // it closes by itself and stays away in compact mode.
 import type { Page } from 'playwright-core';
 import { afterEach, describe, expect, test } from 'vitest';
-import type { HudSettings } from '../../engine/storage.ts';
+import type { HudSettings } from '../../engine/settings.ts';
 import { openBrowser, seedStorage, useSharedServer, type BrowserSession, type PageServer } from './harness.ts';
 
 let server: PageServer;

@@ -1,7 +1,7 @@
 import { join } from 'node:path';
 import type { Dialog, Page } from 'playwright-core';
 import { beforeEach, describe, expect, it } from 'vitest';
-import { defaultSettings, settingsStorageKey, settingsVersion } from '../../engine/storage.ts';
+import { defaultSettings, settingsStorageKey, settingsVersion } from '../../engine/settings.ts';
 import { openCleanHud, SCREENSHOT_DIR, storedValue, useSharedBrowser, type PageServer } from './harness.ts';
 
 let server: PageServer;

@@ -10,7 +10,8 @@ using WindowDefinition = shell::WindowDefinition;
 using ContentSecurityPolicy = shell::ContentSecurityPolicy;
 
 inline constexpr const char* PRODUCT_NAME = "Lumivane";
-inline constexpr const char* VERSION = "0.1.1";
+// The project version that CMake gives the build.
+inline constexpr const char* VERSION = LUMIVANE_VERSION;
 inline constexpr const char* IDENTIFIER = "app.lumivane.desktop";
 
 WindowDefinition main_window_definition();

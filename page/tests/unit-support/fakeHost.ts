@@ -1,7 +1,7 @@
 // A stand-in for the host's interface object in unit tests (jsdom): records
 // every command call and answers through a replaceable function.
 import { vi } from 'vitest';
-import { IPC_OBJECT_NAME, type ShellIpc } from './shell/contract.ts';
+import { IPC_OBJECT_NAME, type ShellIpc } from '../../ui/shell/contract.ts';
 
 export interface CommandCall {
   command: string;
