@@ -91,7 +91,7 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     return {};
   }
 
-  Status build() {
+  void build() {
     repair_partial_updates({webkit_get_major_version(), webkit_get_minor_version()});
     GObjectPtr<WebKitWebsiteDataManager> data;
     if (auto folder = data_folder(context_.identifier)) {
@@ -114,7 +114,6 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
       g_signal_connect(web_context_.get(), "automation-started", G_CALLBACK(&ShellApp::on_automation_started), this);
     }
     for (auto& facility : facilities_) facility->on_build(*this);
-    return {};
   }
 
   // Returns the exit code once the loop has ended and every thread of the
@@ -135,7 +134,6 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
       (void)w.window->set_min_size(minimum);
       show_window(w);
     }
-    context_.assets.setup();
     if (auto status = setup_(shared_from_this()); !status)
       stop_with_fatal_error("Failed to setup app: error encountered during setup hook: " + status.error());
 
@@ -493,7 +491,7 @@ Result<Application> build_app(AppBuilder builder, AppContext context, LaunchOpti
     return fail(std::string("failed to open the display ") + (display && *display ? display : "(none set)"));
   }
   auto app = std::make_shared<ShellApp>(std::move(builder), std::move(context), options);
-  if (auto built = app->build(); !built) return fail(built.error());
+  app->build();
   return Application(std::move(app));
 }
 

@@ -106,20 +106,14 @@ GtkHostWindow::GtkHostWindow(GtkWindow* window, std::string label) : window_(win
 }
 
 GtkHostWindow::~GtkHostWindow() {
-  auto disconnect = [this] {
-    if (window_) g_signal_handlers_disconnect_by_data(window_, this);
-  };
-  // Without a running loop nothing else touches GTK any more.
-  if (!run_on_main(disconnect)) disconnect();
+  if (window_) g_signal_handlers_disconnect_by_data(window_, this);
 }
 
 template <class Op>
 auto GtkHostWindow::with_window(Op&& op) {
   using R = decltype(op(window_));
-  return run_on_main([&]() -> R {
-    if (!window_) return fail(WINDOW_GONE);
-    return op(window_);
-  });
+  if (!window_) return R(fail(WINDOW_GONE));
+  return op(window_);
 }
 
 std::string GtkHostWindow::label() const { return label_; }

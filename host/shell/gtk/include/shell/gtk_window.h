@@ -1,7 +1,6 @@
 #pragma once
-// The shell's window over a GtkWindow, in physical (device) pixels. Every
-// operation runs on the main thread (see main_thread.h), directly when the
-// caller is already there. Moves and resizes are requests to the window
+// The shell's window over a GtkWindow, in physical (device) pixels. Like
+// GTK itself, it is used on the main thread only. Moves and resizes are requests to the window
 // manager: they return once asked, not once the window has changed; the
 // client size reads as the size asked for until the answer arrives.
 #include <gtk/gtk.h>
@@ -53,7 +52,7 @@ class GtkHostWindow : public Window {
   Status close() override;
 
  private:
-  // Runs op(window) on the main thread; fails when the window is gone.
+  // Runs op(window); fails when the window is gone.
   template <class Op>
   auto with_window(Op&& op);
 
