@@ -389,14 +389,13 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
   static gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
     auto* w = static_cast<ShellWindow*>(data);
     if (!w->window) return FALSE;
-    const int scale = gtk_widget_get_scale_factor(widget);
+    const int scale = window_scale(GTK_WINDOW(widget));
     GdkRectangle frame{};
     if (GdkWindow* gdk = gtk_widget_get_window(widget)) gdk_window_get_frame_extents(gdk, &frame);
-    PhysicalPosition position{frame.x * scale, frame.y * scale};
+    PhysicalPosition position{to_physical_coordinate(frame.x, scale), to_physical_coordinate(frame.y, scale)};
     int width = 0, height = 0;
     gtk_window_get_size(GTK_WINDOW(widget), &width, &height);
-    PhysicalSize size{static_cast<std::uint32_t>(std::max(width, 0) * scale),
-                      static_cast<std::uint32_t>(std::max(height, 0) * scale)};
+    PhysicalSize size{to_physical_length(width, scale), to_physical_length(height, scale)};
     if (w->last_position != position) {
       w->last_position = position;
       WindowEvent event{WindowEvent::Kind::Moved, position, {}};

@@ -11,8 +11,8 @@ namespace {
 
 constexpr const char* WINDOW_GONE = "the window has been destroyed";
 
-// GTK 3 places and sizes windows in its own units: device pixels divided by
-// the integer window scale (GDK_SCALE, or what the display reports).
+}  // namespace
+
 int window_scale(GtkWindow* window) { return std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window))); }
 
 std::uint32_t to_physical_length(int units, int scale) {
@@ -25,6 +25,8 @@ std::int32_t to_physical_coordinate(int units, int scale) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
                                                             std::numeric_limits<std::int32_t>::max()));
 }
+
+namespace {
 
 // Sizes round up, so the window is never smaller than asked; GTK refuses 0.
 int to_units_length(std::uint32_t physical, int scale) {

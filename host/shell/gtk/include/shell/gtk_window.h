@@ -5,6 +5,7 @@
 // client size reads as the size asked for until the answer arrives.
 #include <gtk/gtk.h>
 
+#include <cstdint>
 #include <string>
 
 #include "shell/resize_requests.h"
@@ -62,6 +63,13 @@ class GtkHostWindow : public Window {
   UnitSize min_size_;       // the minimum last set, in GTK's units
   bool managed_ = false;    // mapped by the window manager
 };
+
+// GTK 3 places and sizes windows in its own units: device pixels divided by
+// the integer window scale (GDK_SCALE, or what the display reports).
+int window_scale(GtkWindow* window);
+// GTK's units in physical pixels, saturated; a negative length is 0.
+std::uint32_t to_physical_length(int units, int scale);
+std::int32_t to_physical_coordinate(int units, int scale);
 
 // The monitor in physical pixels, with its scale factor (see the .cpp for
 // the rule). Main thread only.
