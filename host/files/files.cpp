@@ -17,6 +17,7 @@
 #include <optional>
 #include <system_error>
 
+#include "shell/c_ptr.h"
 #include "shell/unique_fd.h"
 
 namespace lumivane::files {
@@ -210,7 +211,7 @@ shell::Status replace_file(const std::filesystem::path& path, std::string_view b
           path.c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
           static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_DURABLE), 0666,
           &raw_error)) {
-    std::unique_ptr<GError, decltype(&g_error_free)> error(raw_error, g_error_free);
+    shell::CPtr<GError, g_error_free> error(raw_error);
     return shell::fail(error->message);
   }
   return {};

@@ -38,20 +38,17 @@ constexpr std::string_view APP_URL_PATTERN = "lumivane://localhost/*";
 bool is_own_page(std::string_view uri) { return uri.starts_with(APP_ORIGIN_PREFIX); }
 
 struct ScriptReply {
-  WebKitScriptMessageReply* reply;
+  CPtr<WebKitScriptMessageReply, webkit_script_message_reply_unref> reply;
   GObjectPtr<JSCContext> context;
   ScriptReply(WebKitScriptMessageReply* r, JSCContext* c)
       : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
-  ~ScriptReply() { webkit_script_message_reply_unref(reply); }
-  ScriptReply(const ScriptReply&) = delete;
-  ScriptReply& operator=(const ScriptReply&) = delete;
 
   void answer(bool ok, const nlohmann::ordered_json& value) { send(reply_text(ok, value)); }
   // As text, which the interface script parses: an object handed back as a
   // value reaches the page with its members in no fixed order.
   void send(const std::string& text) {
     GObjectPtr<JSCValue> js(jsc_value_new_string(context.get(), text.c_str()));
-    webkit_script_message_reply_return_value(reply, js.get());
+    webkit_script_message_reply_return_value(reply.get(), js.get());
   }
 };
 
@@ -126,12 +123,14 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
       if (!created) stop_with_fatal_error("Failed to setup app: " + created.error());
       ShellWindow& w = **created;
       const double scale = creation_scale(*w.window);
-      (void)w.window->set_size(to_physical(definition.size, scale));
+      if (auto sized = w.window->set_size(to_physical(definition.size, scale)); !sized)
+        g_debug("window %s was not given its size: %s", definition.label.c_str(), sized.error().c_str());
       // Saved state is applied before the window is first shown.
       for (auto& facility : facilities_) facility->on_window_created(*w.window);
       PhysicalSize minimum = to_physical(definition.min_size, scale);
       if (auto restored = w.window->inner_size()) minimum = creation_min_size(minimum, *restored);
-      (void)w.window->set_min_size(minimum);
+      if (auto limited = w.window->set_min_size(minimum); !limited)
+        g_debug("window %s was not given its minimum size: %s", definition.label.c_str(), limited.error().c_str());
       show_window(w);
     }
     if (auto status = setup_(shared_from_this()); !status)
@@ -228,10 +227,10 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     std::string script = ipc_script(w.definition.label, w.channel_key);
     const char* allow[] = {APP_URL_PATTERN.data(), nullptr};
-    WebKitUserScript* user_script = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
-    webkit_user_content_manager_add_script(content.get(), user_script);
-    webkit_user_script_unref(user_script);
+    CPtr<WebKitUserScript, webkit_user_script_unref> user_script(
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr));
+    webkit_user_content_manager_add_script(content.get(), user_script.get());
     std::string signal = "script-message-with-reply-received::" + std::string(IPC_HANDLER_NAME);
     g_signal_connect(content.get(), signal.c_str(), G_CALLBACK(&ShellApp::on_script_message), &w);
     webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), IPC_HANDLER_NAME.data(),
@@ -276,11 +275,10 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
     auto* self = static_cast<ShellApp*>(data);
     AssetAnswer answer = answer_asset_request(self->context_, webkit_uri_scheme_request_get_uri(request));
-    GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
-    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+    CPtr<GBytes, g_bytes_unref> bytes(g_bytes_new(answer.body.data(), answer.body.size()));
+    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
     GObjectPtr<WebKitURISchemeResponse> response(
-        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes))));
-    g_bytes_unref(bytes);
+        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes.get()))));
     webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
     webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -431,10 +429,9 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
 
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
     auto* self = static_cast<ShellApp*>(data);
-    WebKitApplicationInfo* info = webkit_application_info_new();
-    webkit_application_info_set_name(info, self->context_.product_name.c_str());
-    webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
+    CPtr<WebKitApplicationInfo, webkit_application_info_unref> info(webkit_application_info_new());
+    webkit_application_info_set_name(info.get(), self->context_.product_name.c_str());
+    webkit_automation_session_set_application_info(session, info.get());
     g_signal_connect(session, "create-web-view", G_CALLBACK(&ShellApp::on_automation_create_view), self);
   }
 

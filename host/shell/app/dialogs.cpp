@@ -8,10 +8,7 @@ namespace lumivane::shell {
 
 namespace {
 
-struct ScriptDialogUnref {
-  void operator()(WebKitScriptDialog* dialog) const { webkit_script_dialog_unref(dialog); }
-};
-using ScriptDialogPtr = std::unique_ptr<WebKitScriptDialog, ScriptDialogUnref>;
+using ScriptDialogPtr = CPtr<WebKitScriptDialog, webkit_script_dialog_unref>;
 
 // Modal to the HUD and above it even while the HUD is kept above every
 // other window; centred on it but kept on screen, since the HUD may be a

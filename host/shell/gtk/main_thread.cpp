@@ -8,13 +8,12 @@
 #include <optional>
 #include <thread>
 
+#include "shell/c_ptr.h"
+
 namespace lumivane::shell {
 namespace {
 
-struct SourceUnref {
-  void operator()(GSource* source) const { g_source_unref(source); }
-};
-using SourcePtr = std::unique_ptr<GSource, SourceUnref>;
+using SourcePtr = CPtr<GSource, g_source_unref>;
 
 // One queued call, kept until it has run or its scope ended.
 struct Pending {
