@@ -25,6 +25,7 @@
 #include "shell/paths.h"
 #include "shell/router.h"
 #include "shell/shutdown.h"
+#include "shell/signal_connection.h"
 
 namespace lumivane::shell {
 
@@ -67,6 +68,8 @@ struct ShellWindow {
   std::optional<PhysicalSize> last_size;
   PageRestarts restarts;  // of the page after its web process ended
   class ShellApp* app = nullptr;
+  // Last, so they go first: nothing may reach the record once it is gone.
+  std::vector<SignalConnection> signals;
 };
 
 class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp> {
@@ -108,7 +111,8 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     webkit_web_context_register_uri_scheme(web_context_.get(), APP_SCHEME, &ShellApp::on_scheme_request, this, nullptr);
     if (options_.automation) {
       webkit_web_context_set_automation_allowed(web_context_.get(), TRUE);
-      g_signal_connect(web_context_.get(), "automation-started", G_CALLBACK(&ShellApp::on_automation_started), this);
+      automation_started_ =
+          connect_signal(web_context_.get(), "automation-started", G_CALLBACK(&ShellApp::on_automation_started), this);
     }
     for (auto& facility : facilities_) facility->on_build(*this);
   }
@@ -179,9 +183,9 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     install_dialogs(w.view, window);
     gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(w.view));
 
-    g_signal_connect(widget, "configure-event", G_CALLBACK(&ShellApp::on_configure), &w);
-    g_signal_connect(widget, "delete-event", G_CALLBACK(&ShellApp::on_delete), &w);
-    g_signal_connect(widget, "destroy", G_CALLBACK(&ShellApp::on_destroy), &w);
+    w.signals.push_back(connect_signal(widget, "configure-event", G_CALLBACK(&ShellApp::on_configure), &w));
+    w.signals.push_back(connect_signal(widget, "delete-event", G_CALLBACK(&ShellApp::on_delete), &w));
+    w.signals.push_back(connect_signal(widget, "destroy", G_CALLBACK(&ShellApp::on_destroy), &w));
 
     w.window = std::make_unique<GtkHostWindow>(window, definition.label);
     // The window manager draws no frame, so the window brings its own border.
@@ -232,7 +236,7 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr));
     webkit_user_content_manager_add_script(content.get(), user_script.get());
     std::string signal = "script-message-with-reply-received::" + std::string(IPC_HANDLER_NAME);
-    g_signal_connect(content.get(), signal.c_str(), G_CALLBACK(&ShellApp::on_script_message), &w);
+    w.signals.push_back(connect_signal(content.get(), signal.c_str(), G_CALLBACK(&ShellApp::on_script_message), &w));
     webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), IPC_HANDLER_NAME.data(),
                                                                            nullptr);
 
@@ -249,10 +253,11 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
                                               "is-controlled-by-automation", options_.automation, nullptr));
     GdkRGBA clear{0, 0, 0, 0};
     if (w.definition.transparent) webkit_web_view_set_background_color(view, &clear);
-    g_signal_connect(view, "decide-policy", G_CALLBACK(&ShellApp::on_decide_policy), &w);
-    g_signal_connect(view, "create", G_CALLBACK(&ShellApp::on_create), &w);
-    g_signal_connect(view, "load-changed", G_CALLBACK(&ShellApp::on_load_changed), &w);
-    g_signal_connect(view, "web-process-terminated", G_CALLBACK(&ShellApp::on_web_process_terminated), &w);
+    w.signals.push_back(connect_signal(view, "decide-policy", G_CALLBACK(&ShellApp::on_decide_policy), &w));
+    w.signals.push_back(connect_signal(view, "create", G_CALLBACK(&ShellApp::on_create), &w));
+    w.signals.push_back(connect_signal(view, "load-changed", G_CALLBACK(&ShellApp::on_load_changed), &w));
+    w.signals.push_back(
+        connect_signal(view, "web-process-terminated", G_CALLBACK(&ShellApp::on_web_process_terminated), &w));
     return view;
   }
 
@@ -419,9 +424,6 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
   static void on_destroy(GtkWidget*, gpointer data) {
     auto* w = static_cast<ShellWindow*>(data);
     ShellApp* app = w->app;
-    // Nothing may reach the window's record once it is gone.
-    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(w->view), w);
-    g_signal_handlers_disconnect_by_data(w->view, w);
     app->events_.forget_page(w->page);
     std::erase_if(app->windows_, [w](const auto& held) { return held.get() == w; });
     if (app->windows_.empty()) gtk_main_quit();
@@ -432,7 +434,8 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     CPtr<WebKitApplicationInfo, webkit_application_info_unref> info(webkit_application_info_new());
     webkit_application_info_set_name(info.get(), self->context_.product_name.c_str());
     webkit_automation_session_set_application_info(session, info.get());
-    g_signal_connect(session, "create-web-view", G_CALLBACK(&ShellApp::on_automation_create_view), self);
+    self->automation_sessions_.push_back(
+        connect_signal(session, "create-web-view", G_CALLBACK(&ShellApp::on_automation_create_view), self));
   }
 
   // The session drives the main window's own web view, which was made for
@@ -451,6 +454,8 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
   StateRegistry state_;
   EventRegistry events_;
   GObjectPtr<WebKitWebContext> web_context_;
+  SignalConnection automation_started_;
+  std::vector<SignalConnection> automation_sessions_;
   std::vector<std::unique_ptr<ShellWindow>> windows_;
   EventRegistry::PageId next_page_ = 1;
   int exit_code_ = 0;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "shell/gobject_ptr.h"
+#include "shell/signal_connection.h"
 
 namespace lumivane::shell {
 
@@ -72,13 +73,13 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* request, gpointer 
 struct PendingColor {
   GObjectPtr<WebKitColorChooserRequest> request;
   GtkWidget* dialog = nullptr;
-  gulong finished_handler = 0;
+  SignalConnection on_finished;
   bool finished = false;
 
   PendingColor(WebKitColorChooserRequest* r, GtkWidget* d)
       : request(WEBKIT_COLOR_CHOOSER_REQUEST(g_object_ref(r))), dialog(d) {}
   ~PendingColor() {
-    g_signal_handler_disconnect(request.get(), finished_handler);
+    on_finished.disconnect();
     if (!finished) webkit_color_chooser_request_finish(request.get());
   }
   PendingColor(const PendingColor&) = delete;
@@ -113,7 +114,7 @@ gboolean on_run_color_chooser(WebKitWebView*, WebKitColorChooserRequest* request
   gtk_color_chooser_set_use_alpha(GTK_COLOR_CHOOSER(dialog), FALSE);
   gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(dialog), &rgba);
   auto* pending = attach(dialog, std::make_unique<PendingColor>(request, dialog));
-  pending->finished_handler = g_signal_connect(request, "finished", G_CALLBACK(&on_color_finished), pending);
+  pending->on_finished = connect_signal(request, "finished", G_CALLBACK(&on_color_finished), pending);
   g_signal_connect(dialog, "notify::rgba", G_CALLBACK(&on_color_changed), pending);
   g_signal_connect(dialog, "response", G_CALLBACK(&on_color_response), pending);
   gtk_window_present(GTK_WINDOW(dialog));
@@ -123,6 +124,7 @@ gboolean on_run_color_chooser(WebKitWebView*, WebKitColorChooserRequest* request
 }  // namespace
 
 void install_dialogs(WebKitWebView* view, GtkWindow* parent) {
+  // The view lives inside `parent`, so these handlers never outlive it.
   g_signal_connect(view, "script-dialog", G_CALLBACK(&on_script_dialog), parent);
   g_signal_connect(view, "run-color-chooser", G_CALLBACK(&on_run_color_chooser), parent);
 }

@@ -84,32 +84,31 @@ MonitorInfo describe_monitor(GdkMonitor* monitor) {
 
 GtkHostWindow::GtkHostWindow(GtkWindow* window, std::string label) : window_(window), label_(std::move(label)) {
   adopt_main_thread();
-  g_signal_connect_swapped(window_, "destroy",
-                           G_CALLBACK(+[](GtkHostWindow* self, GtkWidget*) { self->window_ = nullptr; }), this);
-  g_signal_connect_swapped(window_, "configure-event",
-                           G_CALLBACK(+[](GtkHostWindow* self, GdkEventConfigure* event) -> gboolean {
-                             self->resizes_.configured({event->width, event->height}, event->send_event != 0);
-                             return FALSE;
-                           }),
-                           this);
+  signals_[0] =
+      connect_signal(window_, "destroy", G_CALLBACK(+[](GtkHostWindow* self, GtkWidget*) { self->window_ = nullptr; }),
+                     this, G_CONNECT_SWAPPED);
+  signals_[1] = connect_signal(window_, "configure-event",
+                               G_CALLBACK(+[](GtkHostWindow* self, GdkEventConfigure* event) -> gboolean {
+                                 self->resizes_.configured({event->width, event->height}, event->send_event != 0);
+                                 return FALSE;
+                               }),
+                               this, G_CONNECT_SWAPPED);
   // The window manager reads the placement hints when it first maps the
   // window; until then only GTK sends hints, with the placement in them.
   managed_ = gtk_widget_get_mapped(GTK_WIDGET(window_));
-  g_signal_connect_swapped(window_, "map-event", G_CALLBACK(+[](GtkHostWindow* self, GdkEvent*) -> gboolean {
-                             self->managed_ = true;
-                             return FALSE;
-                           }),
-                           this);
-  g_signal_connect_swapped(window_, "unmap-event", G_CALLBACK(+[](GtkHostWindow* self, GdkEvent*) -> gboolean {
-                             self->managed_ = false;
-                             return FALSE;
-                           }),
-                           this);
+  signals_[2] = connect_signal(window_, "map-event", G_CALLBACK(+[](GtkHostWindow* self, GdkEvent*) -> gboolean {
+                                 self->managed_ = true;
+                                 return FALSE;
+                               }),
+                               this, G_CONNECT_SWAPPED);
+  signals_[3] = connect_signal(window_, "unmap-event", G_CALLBACK(+[](GtkHostWindow* self, GdkEvent*) -> gboolean {
+                                 self->managed_ = false;
+                                 return FALSE;
+                               }),
+                               this, G_CONNECT_SWAPPED);
 }
 
-GtkHostWindow::~GtkHostWindow() {
-  if (window_) g_signal_handlers_disconnect_by_data(window_, this);
-}
+GtkHostWindow::~GtkHostWindow() = default;
 
 template <class Op>
 auto GtkHostWindow::with_window(Op&& op) {

@@ -10,9 +10,11 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "shell/gobject_ptr.h"
 #include "shell/resize_edges.h"
+#include "shell/signal_connection.h"
 
 namespace lumivane::shell {
 
@@ -57,6 +59,7 @@ class BorderResize {
   std::array<GObjectPtr<GdkCursor>, 8> cursors_;
   GdkWindowState state_ = GdkWindowState(0);
   int border_ = 1, corner_ = 1;  // GTK units
+  std::vector<SignalConnection> signals_;
 };
 
 }  // namespace lumivane::shell

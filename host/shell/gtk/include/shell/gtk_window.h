@@ -5,10 +5,12 @@
 // client size reads as the size asked for until the answer arrives.
 #include <gtk/gtk.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "shell/resize_requests.h"
+#include "shell/signal_connection.h"
 #include "shell/window.h"
 
 namespace lumivane::shell {
@@ -62,6 +64,8 @@ class GtkHostWindow : public Window {
   ResizeRequests resizes_;  // main thread only
   UnitSize min_size_;       // the minimum last set, in GTK's units
   bool managed_ = false;    // mapped by the window manager
+  // Last, so they go first: nothing reaches this once it is going.
+  std::array<SignalConnection, 4> signals_;
 };
 
 // GTK 3 places and sizes windows in its own units: device pixels divided by
