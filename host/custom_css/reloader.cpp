@@ -1,3 +1,5 @@
+#include <glib.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -29,7 +31,8 @@ void settle_custom_css(CustomCssReloader& reloader) {
   auto text = files::read_text_file(reloader.css_path);
   if (!text) return;
   // A failed send has nowhere to go: the page keeps its last text.
-  (void)app->emit_event(CUSTOM_CSS_CHANGED_EVENT, nlohmann::json(*text));
+  if (auto sent = app->emit_event(CUSTOM_CSS_CHANGED_EVENT, nlohmann::json(*text)); !sent)
+    g_debug("the changed stylesheet was not sent to the page: %s", sent.error().c_str());
 }
 
 shell::Result<std::unique_ptr<shell::FolderWatcher>> watch_custom_css(const shell::AppHandlePtr& app,

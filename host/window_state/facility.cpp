@@ -1,3 +1,5 @@
+#include <glib.h>
+
 #include <atomic>
 #include <mutex>
 
@@ -65,7 +67,8 @@ class WindowStateFacility : public shell::Facility {
   void on_window_created(Window& window) override {
     {
       RestoreLock lock(restoring_);
-      (void)restore(window);
+      if (auto restored = restore(window); !restored)
+        g_debug("the saved state of window %s was not applied: %s", window.label().c_str(), restored.error().c_str());
     }
     std::scoped_lock lock(table_mutex_);
     table_.try_emplace(window.label());
@@ -91,7 +94,9 @@ class WindowStateFacility : public shell::Facility {
         }
         break;
       case shell::WindowEvent::Kind::CloseRequested:
-        (void)refresh(record, window);
+        if (auto refreshed = refresh(record, window); !refreshed)
+          g_debug("the state of window %s was not read at its close: %s", window.label().c_str(),
+                  refreshed.error().c_str());
         break;
     }
   }
@@ -107,7 +112,8 @@ class WindowStateFacility : public shell::Facility {
     if (error) return;
     files::remove_stale_temporaries(*path);
     // A failure at any point leaves the previous file whole.
-    (void)files::replace_file(*path, write_state_file(table_));
+    if (auto written = files::replace_file(*path, write_state_file(table_)); !written)
+      g_debug("the window-state file %s was not written: %s", path->c_str(), written.error().c_str());
   }
 
  private:

@@ -40,8 +40,8 @@ lint_page() {
 }
 
 # lint_host: clang-tidy over the host's tracked sources, with the compile
-# commands of a configure-only build in build/lint (the fuzz targets are
-# built by their suites outside CMake, so they have none). clang-tidy 16 knows
+# commands of a configure-only build in build/lint (the fuzz targets exist
+# only in a clang build with LUMIVANE_FUZZ, so they have none). clang-tidy 16 knows
 # C++23 as c++2b, and libstdc++ 12 shows <expected> only to a compiler that
 # reports the concepts of C++20 in full, which clang 16 does not yet.
 lint_host() {

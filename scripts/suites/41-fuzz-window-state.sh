@@ -6,8 +6,5 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib/common.sh"
 source "$ROOT/scripts/lib/fuzz.sh"
 name=41-fuzz-window-state
 fuzz_setup fuzz-window-state
-
-fuzz_build window_state_fuzz clang++-16 -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$ROOT/host/window_state/include" "$ROOT/host/fuzz/window_state_fuzz.cpp" "$ROOT/host/window_state/state_file.cpp"
-
+fuzz_build window_state_fuzz
 fuzz_run window_state_fuzz "$ROOT/host/fuzz/window_state.dict" "$ROOT/host/fuzz/corpus/window_state" grep -E "^(Done|stat::)"

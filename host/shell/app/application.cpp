@@ -25,6 +25,7 @@
 #include "shell/paths.h"
 #include "shell/router.h"
 #include "shell/shutdown.h"
+#include "shell/signal_connection.h"
 #include "shell/tooltip_on_move.h"
 
 namespace lumivane::shell {
@@ -39,20 +40,17 @@ constexpr std::string_view APP_URL_PATTERN = "lumivane://localhost/*";
 bool is_own_page(std::string_view uri) { return uri.starts_with(APP_ORIGIN_PREFIX); }
 
 struct ScriptReply {
-  WebKitScriptMessageReply* reply;
+  CPtr<WebKitScriptMessageReply, webkit_script_message_reply_unref> reply;
   GObjectPtr<JSCContext> context;
   ScriptReply(WebKitScriptMessageReply* r, JSCContext* c)
       : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
-  ~ScriptReply() { webkit_script_message_reply_unref(reply); }
-  ScriptReply(const ScriptReply&) = delete;
-  ScriptReply& operator=(const ScriptReply&) = delete;
 
   void answer(bool ok, const nlohmann::ordered_json& value) { send(reply_text(ok, value)); }
   // As text, which the interface script parses: an object handed back as a
   // value reaches the page with its members in no fixed order.
   void send(const std::string& text) {
     GObjectPtr<JSCValue> js(jsc_value_new_string(context.get(), text.c_str()));
-    webkit_script_message_reply_return_value(reply, js.get());
+    webkit_script_message_reply_return_value(reply.get(), js.get());
   }
 };
 
@@ -72,6 +70,8 @@ struct ShellWindow {
   std::optional<PhysicalSize> last_size;
   PageRestarts restarts;  // of the page after its web process ended
   class ShellApp* app = nullptr;
+  // Last, so they go first: nothing may reach the record once it is gone.
+  std::vector<SignalConnection> signals;
 };
 
 class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp> {
@@ -93,7 +93,7 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     return {};
   }
 
-  Status build() {
+  void build() {
     repair_partial_updates({webkit_get_major_version(), webkit_get_minor_version()});
     GObjectPtr<WebKitWebsiteDataManager> data;
     if (auto folder = data_folder(context_.identifier)) {
@@ -113,10 +113,10 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     webkit_web_context_register_uri_scheme(web_context_.get(), APP_SCHEME, &ShellApp::on_scheme_request, this, nullptr);
     if (options_.automation) {
       webkit_web_context_set_automation_allowed(web_context_.get(), TRUE);
-      g_signal_connect(web_context_.get(), "automation-started", G_CALLBACK(&ShellApp::on_automation_started), this);
+      automation_started_ =
+          connect_signal(web_context_.get(), "automation-started", G_CALLBACK(&ShellApp::on_automation_started), this);
     }
     for (auto& facility : facilities_) facility->on_build(*this);
-    return {};
   }
 
   // Returns the exit code once the loop has ended and every thread of the
@@ -129,15 +129,16 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
       if (!created) stop_with_fatal_error("Failed to setup app: " + created.error());
       ShellWindow& w = **created;
       const double scale = creation_scale(*w.window);
-      (void)w.window->set_size(to_physical(definition.size, scale));
+      if (auto sized = w.window->set_size(to_physical(definition.size, scale)); !sized)
+        g_debug("window %s was not given its size: %s", definition.label.c_str(), sized.error().c_str());
       // Saved state is applied before the window is first shown.
       for (auto& facility : facilities_) facility->on_window_created(*w.window);
       PhysicalSize minimum = to_physical(definition.min_size, scale);
       if (auto restored = w.window->inner_size()) minimum = creation_min_size(minimum, *restored);
-      (void)w.window->set_min_size(minimum);
+      if (auto limited = w.window->set_min_size(minimum); !limited)
+        g_debug("window %s was not given its minimum size: %s", definition.label.c_str(), limited.error().c_str());
       show_window(w);
     }
-    context_.assets.setup();
     if (auto status = setup_(shared_from_this()); !status)
       stop_with_fatal_error("Failed to setup app: error encountered during setup hook: " + status.error());
 
@@ -184,9 +185,9 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     install_dialogs(w.view, window);
     gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(w.view));
 
-    g_signal_connect(widget, "configure-event", G_CALLBACK(&ShellApp::on_configure), &w);
-    g_signal_connect(widget, "delete-event", G_CALLBACK(&ShellApp::on_delete), &w);
-    g_signal_connect(widget, "destroy", G_CALLBACK(&ShellApp::on_destroy), &w);
+    w.signals.push_back(connect_signal(widget, "configure-event", G_CALLBACK(&ShellApp::on_configure), &w));
+    w.signals.push_back(connect_signal(widget, "delete-event", G_CALLBACK(&ShellApp::on_delete), &w));
+    w.signals.push_back(connect_signal(widget, "destroy", G_CALLBACK(&ShellApp::on_destroy), &w));
 
     w.window = std::make_unique<GtkHostWindow>(window, definition.label);
     // The window manager draws no frame, so the window brings its own border.
@@ -233,12 +234,12 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     std::string script = ipc_script(w.definition.label, w.channel_key);
     const char* allow[] = {APP_URL_PATTERN.data(), nullptr};
-    WebKitUserScript* user_script = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
-    webkit_user_content_manager_add_script(content.get(), user_script);
-    webkit_user_script_unref(user_script);
+    CPtr<WebKitUserScript, webkit_user_script_unref> user_script(
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr));
+    webkit_user_content_manager_add_script(content.get(), user_script.get());
     std::string signal = "script-message-with-reply-received::" + std::string(IPC_HANDLER_NAME);
-    g_signal_connect(content.get(), signal.c_str(), G_CALLBACK(&ShellApp::on_script_message), &w);
+    w.signals.push_back(connect_signal(content.get(), signal.c_str(), G_CALLBACK(&ShellApp::on_script_message), &w));
     webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), IPC_HANDLER_NAME.data(),
                                                                            nullptr);
 
@@ -255,10 +256,11 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
                                               "is-controlled-by-automation", options_.automation, nullptr));
     GdkRGBA clear{0, 0, 0, 0};
     if (w.definition.transparent) webkit_web_view_set_background_color(view, &clear);
-    g_signal_connect(view, "decide-policy", G_CALLBACK(&ShellApp::on_decide_policy), &w);
-    g_signal_connect(view, "create", G_CALLBACK(&ShellApp::on_create), &w);
-    g_signal_connect(view, "load-changed", G_CALLBACK(&ShellApp::on_load_changed), &w);
-    g_signal_connect(view, "web-process-terminated", G_CALLBACK(&ShellApp::on_web_process_terminated), &w);
+    w.signals.push_back(connect_signal(view, "decide-policy", G_CALLBACK(&ShellApp::on_decide_policy), &w));
+    w.signals.push_back(connect_signal(view, "create", G_CALLBACK(&ShellApp::on_create), &w));
+    w.signals.push_back(connect_signal(view, "load-changed", G_CALLBACK(&ShellApp::on_load_changed), &w));
+    w.signals.push_back(
+        connect_signal(view, "web-process-terminated", G_CALLBACK(&ShellApp::on_web_process_terminated), &w));
     return view;
   }
 
@@ -281,11 +283,10 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
     auto* self = static_cast<ShellApp*>(data);
     AssetAnswer answer = answer_asset_request(self->context_, webkit_uri_scheme_request_get_uri(request));
-    GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
-    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+    CPtr<GBytes, g_bytes_unref> bytes(g_bytes_new(answer.body.data(), answer.body.size()));
+    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
     GObjectPtr<WebKitURISchemeResponse> response(
-        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes))));
-    g_bytes_unref(bytes);
+        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes.get()))));
     webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
     webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -394,14 +395,13 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
   static gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
     auto* w = static_cast<ShellWindow*>(data);
     if (!w->window) return FALSE;
-    const int scale = gtk_widget_get_scale_factor(widget);
+    const int scale = window_scale(GTK_WINDOW(widget));
     GdkRectangle frame{};
     if (GdkWindow* gdk = gtk_widget_get_window(widget)) gdk_window_get_frame_extents(gdk, &frame);
-    PhysicalPosition position{frame.x * scale, frame.y * scale};
+    PhysicalPosition position{to_physical_coordinate(frame.x, scale), to_physical_coordinate(frame.y, scale)};
     int width = 0, height = 0;
     gtk_window_get_size(GTK_WINDOW(widget), &width, &height);
-    PhysicalSize size{static_cast<std::uint32_t>(std::max(width, 0) * scale),
-                      static_cast<std::uint32_t>(std::max(height, 0) * scale)};
+    PhysicalSize size{to_physical_length(width, scale), to_physical_length(height, scale)};
     if (w->last_position != position) {
       w->last_position = position;
       WindowEvent event{WindowEvent::Kind::Moved, position, {}};
@@ -427,9 +427,6 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
   static void on_destroy(GtkWidget*, gpointer data) {
     auto* w = static_cast<ShellWindow*>(data);
     ShellApp* app = w->app;
-    // Nothing may reach the window's record once it is gone.
-    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(w->view), w);
-    g_signal_handlers_disconnect_by_data(w->view, w);
     app->events_.forget_page(w->page);
     std::erase_if(app->windows_, [w](const auto& held) { return held.get() == w; });
     if (app->windows_.empty()) gtk_main_quit();
@@ -437,11 +434,11 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
 
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
     auto* self = static_cast<ShellApp*>(data);
-    WebKitApplicationInfo* info = webkit_application_info_new();
-    webkit_application_info_set_name(info, self->context_.product_name.c_str());
-    webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
-    g_signal_connect(session, "create-web-view", G_CALLBACK(&ShellApp::on_automation_create_view), self);
+    CPtr<WebKitApplicationInfo, webkit_application_info_unref> info(webkit_application_info_new());
+    webkit_application_info_set_name(info.get(), self->context_.product_name.c_str());
+    webkit_automation_session_set_application_info(session, info.get());
+    self->automation_sessions_.push_back(
+        connect_signal(session, "create-web-view", G_CALLBACK(&ShellApp::on_automation_create_view), self));
   }
 
   // The session drives the main window's own web view, which was made for
@@ -460,6 +457,8 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
   StateRegistry state_;
   EventRegistry events_;
   GObjectPtr<WebKitWebContext> web_context_;
+  SignalConnection automation_started_;
+  std::vector<SignalConnection> automation_sessions_;
   std::vector<std::unique_ptr<ShellWindow>> windows_;
   EventRegistry::PageId next_page_ = 1;
   int exit_code_ = 0;
@@ -496,7 +495,7 @@ Result<Application> build_app(AppBuilder builder, AppContext context, LaunchOpti
     return fail(std::string("failed to open the display ") + (display && *display ? display : "(none set)"));
   }
   auto app = std::make_shared<ShellApp>(std::move(builder), std::move(context), options);
-  if (auto built = app->build(); !built) return fail(built.error());
+  app->build();
   return Application(std::move(app));
 }
 

@@ -3,15 +3,13 @@
 #include <memory>
 
 #include "shell/gobject_ptr.h"
+#include "shell/signal_connection.h"
 
 namespace lumivane::shell {
 
 namespace {
 
-struct ScriptDialogUnref {
-  void operator()(WebKitScriptDialog* dialog) const { webkit_script_dialog_unref(dialog); }
-};
-using ScriptDialogPtr = std::unique_ptr<WebKitScriptDialog, ScriptDialogUnref>;
+using ScriptDialogPtr = CPtr<WebKitScriptDialog, webkit_script_dialog_unref>;
 
 // Modal to the HUD and above it even while the HUD is kept above every
 // other window; centred on it but kept on screen, since the HUD may be a
@@ -76,13 +74,13 @@ struct PendingColor {
   GObjectPtr<WebKitColorChooserRequest> request;
   GtkWidget* dialog = nullptr;
   WebKitWebView* view = nullptr;  // holds the parent, so outlives the dialog
-  gulong finished_handler = 0;
+  SignalConnection on_finished;
   bool finished = false;
 
   PendingColor(WebKitColorChooserRequest* r, GtkWidget* d, WebKitWebView* v)
       : request(WEBKIT_COLOR_CHOOSER_REQUEST(g_object_ref(r))), dialog(d), view(v) {}
   ~PendingColor() {
-    g_signal_handler_disconnect(request.get(), finished_handler);
+    on_finished.disconnect();
     if (!finished) webkit_color_chooser_request_finish(request.get());
   }
   PendingColor(const PendingColor&) = delete;
@@ -134,7 +132,7 @@ gboolean on_run_color_chooser(WebKitWebView* view, WebKitColorChooserRequest* re
   gtk_color_chooser_set_use_alpha(GTK_COLOR_CHOOSER(dialog), FALSE);
   gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(dialog), &rgba);
   auto* pending = attach(dialog, std::make_unique<PendingColor>(request, dialog, view));
-  pending->finished_handler = g_signal_connect(request, "finished", G_CALLBACK(&on_color_finished), pending);
+  pending->on_finished = connect_signal(request, "finished", G_CALLBACK(&on_color_finished), pending);
   g_signal_connect(dialog, "notify::rgba", G_CALLBACK(&on_color_changed), pending);
   g_signal_connect(dialog, "response", G_CALLBACK(&on_color_response), pending);
   gtk_window_present(GTK_WINDOW(dialog));
@@ -144,6 +142,7 @@ gboolean on_run_color_chooser(WebKitWebView* view, WebKitColorChooserRequest* re
 }  // namespace
 
 void install_dialogs(WebKitWebView* view, GtkWindow* parent) {
+  // The view lives inside `parent`, so these handlers never outlive it.
   g_signal_connect(view, "script-dialog", G_CALLBACK(&on_script_dialog), parent);
   g_signal_connect(view, "run-color-chooser", G_CALLBACK(&on_run_color_chooser), parent);
 }

@@ -3,13 +3,14 @@
 #include <brotli/decode.h>
 
 #include <algorithm>
-#include <memory>
+
+#include "shell/c_ptr.h"
 
 namespace lumivane::shell {
 
 std::optional<Bytes> brotli_decompress(std::span<const std::uint8_t> stream) {
-  std::unique_ptr<BrotliDecoderState, decltype(&BrotliDecoderDestroyInstance)> decoder(
-      BrotliDecoderCreateInstance(nullptr, nullptr, nullptr), BrotliDecoderDestroyInstance);
+  CPtr<BrotliDecoderState, BrotliDecoderDestroyInstance> decoder(
+      BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
   if (!decoder) return std::nullopt;
   Bytes out;
   std::uint8_t chunk[16384];

@@ -60,22 +60,23 @@ int to_units(int device, int scale) { return std::max(1, (device + scale - 1) / 
 
 BorderResize::BorderResize(GtkWindow* window) : window_(window) {
   GtkWidget* widget = GTK_WIDGET(window_);
-  g_signal_connect_after(widget, "realize", G_CALLBACK(&BorderResize::on_realize), this);
-  g_signal_connect(widget, "unrealize", G_CALLBACK(&BorderResize::on_unrealize), this);
+  signals_.push_back(connect_signal(widget, "realize", G_CALLBACK(&BorderResize::on_realize), this, G_CONNECT_AFTER));
+  signals_.push_back(connect_signal(widget, "unrealize", G_CALLBACK(&BorderResize::on_unrealize), this));
   // Mapping realizes the window's child, whose window then lies above the
   // bands until they are raised again.
-  g_signal_connect_after(widget, "map", G_CALLBACK(&BorderResize::on_layout), this);
-  g_signal_connect_after(widget, "size-allocate", G_CALLBACK(&BorderResize::on_allocate), this);
-  g_signal_connect(widget, "notify::resizable", G_CALLBACK(&BorderResize::on_frame_change), this);
-  g_signal_connect(widget, "notify::decorated", G_CALLBACK(&BorderResize::on_frame_change), this);
-  g_signal_connect(widget, "window-state-event", G_CALLBACK(&BorderResize::on_state), this);
-  g_signal_connect(widget, "button-press-event", G_CALLBACK(&BorderResize::on_button), this);
-  g_signal_connect(widget, "button-release-event", G_CALLBACK(&BorderResize::on_button), this);
+  signals_.push_back(connect_signal(widget, "map", G_CALLBACK(&BorderResize::on_layout), this, G_CONNECT_AFTER));
+  signals_.push_back(
+      connect_signal(widget, "size-allocate", G_CALLBACK(&BorderResize::on_allocate), this, G_CONNECT_AFTER));
+  signals_.push_back(connect_signal(widget, "notify::resizable", G_CALLBACK(&BorderResize::on_frame_change), this));
+  signals_.push_back(connect_signal(widget, "notify::decorated", G_CALLBACK(&BorderResize::on_frame_change), this));
+  signals_.push_back(connect_signal(widget, "window-state-event", G_CALLBACK(&BorderResize::on_state), this));
+  signals_.push_back(connect_signal(widget, "button-press-event", G_CALLBACK(&BorderResize::on_button), this));
+  signals_.push_back(connect_signal(widget, "button-release-event", G_CALLBACK(&BorderResize::on_button), this));
   if (gtk_widget_get_realized(widget)) create_bands();
 }
 
 BorderResize::~BorderResize() {
-  g_signal_handlers_disconnect_by_data(window_, this);
+  signals_.clear();
   destroy_bands();
 }
 

@@ -11,8 +11,8 @@ namespace {
 
 constexpr const char* WINDOW_GONE = "the window has been destroyed";
 
-// GTK 3 places and sizes windows in its own units: device pixels divided by
-// the integer window scale (GDK_SCALE, or what the display reports).
+}  // namespace
+
 int window_scale(GtkWindow* window) { return std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window))); }
 
 std::uint32_t to_physical_length(int units, int scale) {
@@ -25,6 +25,8 @@ std::int32_t to_physical_coordinate(int units, int scale) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
                                                             std::numeric_limits<std::int32_t>::max()));
 }
+
+namespace {
 
 // Sizes round up, so the window is never smaller than asked; GTK refuses 0.
 int to_units_length(std::uint32_t physical, int scale) {
@@ -82,44 +84,37 @@ MonitorInfo describe_monitor(GdkMonitor* monitor) {
 
 GtkHostWindow::GtkHostWindow(GtkWindow* window, std::string label) : window_(window), label_(std::move(label)) {
   adopt_main_thread();
-  g_signal_connect_swapped(window_, "destroy",
-                           G_CALLBACK(+[](GtkHostWindow* self, GtkWidget*) { self->window_ = nullptr; }), this);
-  g_signal_connect_swapped(window_, "configure-event",
-                           G_CALLBACK(+[](GtkHostWindow* self, GdkEventConfigure* event) -> gboolean {
-                             self->resizes_.configured({event->width, event->height}, event->send_event != 0);
-                             return FALSE;
-                           }),
-                           this);
+  signals_[0] =
+      connect_signal(window_, "destroy", G_CALLBACK(+[](GtkHostWindow* self, GtkWidget*) { self->window_ = nullptr; }),
+                     this, G_CONNECT_SWAPPED);
+  signals_[1] = connect_signal(window_, "configure-event",
+                               G_CALLBACK(+[](GtkHostWindow* self, GdkEventConfigure* event) -> gboolean {
+                                 self->resizes_.configured({event->width, event->height}, event->send_event != 0);
+                                 return FALSE;
+                               }),
+                               this, G_CONNECT_SWAPPED);
   // The window manager reads the placement hints when it first maps the
   // window; until then only GTK sends hints, with the placement in them.
   managed_ = gtk_widget_get_mapped(GTK_WIDGET(window_));
-  g_signal_connect_swapped(window_, "map-event", G_CALLBACK(+[](GtkHostWindow* self, GdkEvent*) -> gboolean {
-                             self->managed_ = true;
-                             return FALSE;
-                           }),
-                           this);
-  g_signal_connect_swapped(window_, "unmap-event", G_CALLBACK(+[](GtkHostWindow* self, GdkEvent*) -> gboolean {
-                             self->managed_ = false;
-                             return FALSE;
-                           }),
-                           this);
+  signals_[2] = connect_signal(window_, "map-event", G_CALLBACK(+[](GtkHostWindow* self, GdkEvent*) -> gboolean {
+                                 self->managed_ = true;
+                                 return FALSE;
+                               }),
+                               this, G_CONNECT_SWAPPED);
+  signals_[3] = connect_signal(window_, "unmap-event", G_CALLBACK(+[](GtkHostWindow* self, GdkEvent*) -> gboolean {
+                                 self->managed_ = false;
+                                 return FALSE;
+                               }),
+                               this, G_CONNECT_SWAPPED);
 }
 
-GtkHostWindow::~GtkHostWindow() {
-  auto disconnect = [this] {
-    if (window_) g_signal_handlers_disconnect_by_data(window_, this);
-  };
-  // Without a running loop nothing else touches GTK any more.
-  if (!run_on_main(disconnect)) disconnect();
-}
+GtkHostWindow::~GtkHostWindow() = default;
 
 template <class Op>
 auto GtkHostWindow::with_window(Op&& op) {
   using R = decltype(op(window_));
-  return run_on_main([&]() -> R {
-    if (!window_) return fail(WINDOW_GONE);
-    return op(window_);
-  });
+  if (!window_) return R(fail(WINDOW_GONE));
+  return op(window_);
 }
 
 std::string GtkHostWindow::label() const { return label_; }

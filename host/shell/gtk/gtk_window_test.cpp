@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <future>
 #include <memory>
 #include <thread>
 
@@ -267,20 +266,6 @@ TEST_F(GtkWindowTest, TopmostIsTheKeepAboveStateAndLeavesTheGeometry) {
     EXPECT_TRUE(pump_until([&] { return x_keep_above() == on; }));
     EXPECT_EQ(x_geometry(), before);
   }
-}
-
-TEST_F(GtkWindowTest, OperationsFromAnotherThreadRunOnTheLoop) {
-  place({1920, 240}, {0, 0});
-  auto result = std::async(std::launch::async, [&] {
-    Status moved = window_->set_position({0, 840});
-    Result<PhysicalSize> size = window_->inner_size();
-    return std::make_pair(moved, size);
-  });
-  ASSERT_TRUE(pump_until([&] { return result.wait_for(0s) == std::future_status::ready; }));
-  auto [moved, size] = result.get();
-  EXPECT_TRUE(moved);
-  EXPECT_EQ(size, Result<PhysicalSize>(PhysicalSize{1920, 240}));
-  EXPECT_TRUE(pump_until([&] { return x_geometry().y == 840; }));
 }
 
 TEST_F(GtkWindowTest, StateQueriesFollowTheWindow) {

@@ -2,30 +2,22 @@
 
 #include <glib.h>
 
-#include <condition_variable>
-#include <exception>
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+
+#include "shell/c_ptr.h"
 
 namespace lumivane::shell {
 namespace {
 
-struct SourceUnref {
-  void operator()(GSource* source) const { g_source_unref(source); }
-};
-using SourcePtr = std::unique_ptr<GSource, SourceUnref>;
+using SourcePtr = CPtr<GSource, g_source_unref>;
 
-// One queued call. The waiter (if any) blocks until it is Done or Dropped;
-// a call that has started always runs to the end.
+// One queued call, kept until it has run or its scope ended.
 struct Pending {
-  enum class State { Queued, Running, Done, Dropped };
   std::function<void()> task;
-  std::mutex mutex;
-  std::condition_variable changed;
-  State state = State::Queued;
-  std::exception_ptr error;
   SourcePtr source;
 };
 using PendingPtr = std::shared_ptr<Pending>;
@@ -49,23 +41,11 @@ void forget(const PendingPtr& call) {
 
 gboolean dispatch(gpointer data) {
   PendingPtr call = *static_cast<PendingPtr*>(data);
-  {
-    std::scoped_lock lock(call->mutex);
-    if (call->state != Pending::State::Queued) return G_SOURCE_REMOVE;
-    call->state = Pending::State::Running;
-  }
-  std::exception_ptr error;
+  // An exception must not unwind through the main loop's C frames.
   try {
     call->task();
   } catch (...) {
-    error = std::current_exception();
   }
-  {
-    std::scoped_lock lock(call->mutex);
-    call->error = error;
-    call->state = Pending::State::Done;
-  }
-  call->changed.notify_all();
   forget(call);
   return G_SOURCE_REMOVE;
 }
@@ -103,14 +83,7 @@ MainThreadScope::~MainThreadScope() {
     reg.main_thread.reset();
     dropped.swap(reg.pending);
   }
-  for (auto& call : dropped) {
-    {
-      std::scoped_lock lock(call->mutex);
-      if (call->state == Pending::State::Queued) call->state = Pending::State::Dropped;
-    }
-    call->changed.notify_all();
-    g_source_destroy(call->source.get());
-  }
+  for (auto& call : dropped) g_source_destroy(call->source.get());
 }
 
 void adopt_main_thread() {
@@ -127,26 +100,6 @@ bool on_main_thread() {
   }
   return g_main_context_is_owner(g_main_context_default());
 }
-
-namespace detail {
-
-bool run_and_wait(std::function<void()> task) {
-  if (on_main_thread()) {
-    task();
-    return true;
-  }
-  auto call = std::make_shared<Pending>();
-  call->task = std::move(task);
-  if (!enqueue(call)) return false;
-  std::unique_lock lock(call->mutex);
-  call->changed.wait(lock,
-                     [&] { return call->state == Pending::State::Done || call->state == Pending::State::Dropped; });
-  if (call->state == Pending::State::Dropped) return false;
-  if (call->error) std::rethrow_exception(call->error);
-  return true;
-}
-
-}  // namespace detail
 
 bool post_to_main(std::function<void()> fn) {
   auto call = std::make_shared<Pending>();

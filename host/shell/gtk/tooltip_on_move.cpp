@@ -1,12 +1,12 @@
 #include "shell/tooltip_on_move.h"
 
-#include <memory>
+#include "shell/c_ptr.h"
 
 namespace lumivane::shell {
 namespace {
 
 void hide_tooltips() {
-  std::unique_ptr<GList, decltype(&g_list_free)> toplevels(gtk_window_list_toplevels(), &g_list_free);
+  CPtr<GList, g_list_free> toplevels(gtk_window_list_toplevels());
   for (GList* item = toplevels.get(); item; item = item->next) {
     GtkWindow* window = GTK_WINDOW(item->data);
     if (gtk_window_get_type_hint(window) == GDK_WINDOW_TYPE_HINT_TOOLTIP && gtk_widget_get_visible(GTK_WIDGET(window)))
@@ -16,11 +16,8 @@ void hide_tooltips() {
 
 }  // namespace
 
-TooltipOnMove::TooltipOnMove(GtkWindow* window) : window_(window) {
-  g_signal_connect(window_, "configure-event", G_CALLBACK(&TooltipOnMove::on_configure), this);
-}
-
-TooltipOnMove::~TooltipOnMove() { g_signal_handlers_disconnect_by_data(window_, this); }
+TooltipOnMove::TooltipOnMove(GtkWindow* window)
+    : on_configure_(connect_signal(window, "configure-event", G_CALLBACK(&TooltipOnMove::on_configure), this)) {}
 
 gboolean TooltipOnMove::on_configure(GtkWidget*, GdkEventConfigure* event, TooltipOnMove* self) {
   const std::pair position{event->x, event->y};

@@ -10,14 +10,6 @@ export class HostWindow {
     await invoke('shell|window|close', { label: this.label });
   }
 
-  async startDragging(): Promise<void> {
-    await invoke('shell|window|start_dragging', { label: this.label });
-  }
-
-  async toggleMaximize(): Promise<void> {
-    await invoke('shell|window|toggle_maximize', { label: this.label });
-  }
-
   /** A host event subscription made on behalf of this window. */
   listen<T>(event: string, handler: EventCallback<T>): Promise<UnlistenFn> {
     return listen(event, handler);

@@ -29,8 +29,6 @@ class AssetProvider {
   std::span<const EmbeddedAsset> entries() const { return entries_; }
   // The script hash sources a served document adds to its policy.
   std::span<const std::string_view> csp_hashes(std::string_view key) const;
-  // Called once when the event loop is ready; the embedded page needs nothing.
-  void setup() const {}
 
  private:
   std::span<const EmbeddedAsset> entries_;

@@ -12,9 +12,11 @@
 #include <gtk/gtk.h>
 
 #include <array>
+#include <vector>
 
 #include "shell/gobject_ptr.h"
 #include "shell/resize_edges.h"
+#include "shell/signal_connection.h"
 
 namespace lumivane::shell {
 
@@ -57,6 +59,7 @@ class BorderResize {
   std::array<Band, 12> bands_;
   std::array<GObjectPtr<GdkCursor>, 8> cursors_;
   GdkWindowState state_ = GdkWindowState(0);
+  std::vector<SignalConnection> signals_;
 };
 
 }  // namespace lumivane::shell

@@ -2,22 +2,13 @@
 // Ownership of GLib and GObject references.
 #include <glib-object.h>
 
-#include <memory>
+#include "shell/c_ptr.h"
 
 namespace lumivane::shell {
 
-struct GObjectUnref {
-  void operator()(gpointer object) const {
-    if (object) g_object_unref(object);
-  }
-};
-
 template <class T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+using GObjectPtr = CPtr<T, g_object_unref>;
 
-struct GFree {
-  void operator()(gpointer p) const { g_free(p); }
-};
-using GCharPtr = std::unique_ptr<gchar, GFree>;
+using GCharPtr = CPtr<gchar, g_free>;
 
 }  // namespace lumivane::shell

@@ -1,14 +1,16 @@
 #pragma once
-// The shell's window over a GtkWindow, in physical (device) pixels. Every
-// operation runs on the main thread (see main_thread.h), directly when the
-// caller is already there. Moves and resizes are requests to the window
+// The shell's window over a GtkWindow, in physical (device) pixels. Like
+// GTK itself, it is used on the main thread only. Moves and resizes are requests to the window
 // manager: they return once asked, not once the window has changed; the
 // client size reads as the size asked for until the answer arrives.
 #include <gtk/gtk.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "shell/resize_requests.h"
+#include "shell/signal_connection.h"
 #include "shell/window.h"
 
 namespace lumivane::shell {
@@ -53,7 +55,7 @@ class GtkHostWindow : public Window {
   Status close() override;
 
  private:
-  // Runs op(window) on the main thread; fails when the window is gone.
+  // Runs op(window); fails when the window is gone.
   template <class Op>
   auto with_window(Op&& op);
 
@@ -62,7 +64,16 @@ class GtkHostWindow : public Window {
   ResizeRequests resizes_;  // main thread only
   UnitSize min_size_;       // the minimum last set, in GTK's units
   bool managed_ = false;    // mapped by the window manager
+  // Last, so they go first: nothing reaches this once it is going.
+  std::array<SignalConnection, 4> signals_;
 };
+
+// GTK 3 places and sizes windows in its own units: device pixels divided by
+// the integer window scale (GDK_SCALE, or what the display reports).
+int window_scale(GtkWindow* window);
+// GTK's units in physical pixels, saturated; a negative length is 0.
+std::uint32_t to_physical_length(int units, int scale);
+std::int32_t to_physical_coordinate(int units, int scale);
 
 // The monitor in physical pixels, with its scale factor (see the .cpp for
 // the rule). Main thread only.

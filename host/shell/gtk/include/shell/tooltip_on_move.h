@@ -8,21 +8,22 @@
 #include <optional>
 #include <utility>
 
+#include "shell/signal_connection.h"
+
 namespace lumivane::shell {
 
 class TooltipOnMove {
  public:
   // For the life of `window`; does not own the window.
   explicit TooltipOnMove(GtkWindow* window);
-  ~TooltipOnMove();
   TooltipOnMove(const TooltipOnMove&) = delete;
   TooltipOnMove& operator=(const TooltipOnMove&) = delete;
 
  private:
   static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, TooltipOnMove* self);
 
-  GtkWindow* window_;
   std::optional<std::pair<int, int>> position_;
+  SignalConnection on_configure_;
 };
 
 }  // namespace lumivane::shell
