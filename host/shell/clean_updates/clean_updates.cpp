@@ -1,11 +1,13 @@
 // WebKitGTK 2.50 on GTK 3 without accelerated compositing keeps the page's
 // last frame in a backing store in this process and paints each partial
 // update from the web process into it. It asks for a copy, but its Skia
-// path draws with source-over (fixed upstream after 2.50: WebKit bug
-// 319864), so in a transparent web view every update blends over what the
-// store held before: closed overlays and old digits stay visible, and
-// translucent areas that repaint grow opaque. The window then shows the
-// store exactly, so the store is the one place where pixels go wrong.
+// path draws with source-over (WebKit bug 319864, fixed upstream after 2.50;
+// the 2.52 release line has the fix), so in a transparent web view every
+// update blends over what the store held before: closed overlays and old
+// digits stay visible, and translucent areas that repaint grow opaque. The
+// window then shows the store exactly, so the store is the one place where
+// pixels go wrong. Once every system the program runs on has WebKitGTK 2.52
+// or later, delete this module and its one call.
 //
 // The engine reaches the store's memory with three cairo calls, in order:
 //   cairo_surface_flush(store); cairo_image_surface_get_data(store);
@@ -15,13 +17,20 @@
 // clean canvas of the store's size in place of the store's pixels, and
 // copies each finished rectangle into the store. An update then replaces
 // the pixels it covers with exactly what the page drew. Nothing else
-// changes: every other caller, and every other surface, goes straight to
-// cairo.
+// changes: only the stores the engine creates get a record, and every call
+// on any other surface goes straight to cairo.
+//
+// Should the engine ever read a store after a flush and not mark a rectangle
+// of it dirty before the next flush, what it painted would stay on the
+// canvas and the window would freeze; the repair then gives that store up
+// and the engine's own pixels stand. LUMIVANE_NO_CLEAN_UPDATES=1 turns the
+// repair off, for an engine patched downstream.
 #include "shell/clean_updates.h"
 
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -63,6 +72,7 @@ struct Store {
   std::unique_ptr<unsigned char[]> canvas;
   bool flushed = false;   // the engine flushed it: the next pixel request is an update
   bool updating = false;  // the engine paints into the canvas
+  bool marked = false;    // the engine marked a rectangle of the current update dirty
 };
 
 const cairo_user_data_key_t STORE_KEY{};
@@ -70,6 +80,10 @@ const cairo_user_data_key_t STORE_KEY{};
 Store* store_of(cairo_surface_t* surface) {
   return surface ? static_cast<Store*>(cairo_surface_get_user_data(surface, &STORE_KEY)) : nullptr;
 }
+
+// Drops the surface's record and with it the canvas: from here on it is an
+// ordinary surface. Clearing a key cannot fail.
+void give_up(cairo_surface_t* surface) { cairo_surface_set_user_data(surface, &STORE_KEY, nullptr, nullptr); }
 
 // Whether the call comes from the web engine's own code.
 bool from_engine(const void* caller) {
@@ -80,9 +94,16 @@ bool from_engine(const void* caller) {
 
 }  // namespace
 
-void repair_partial_updates(EngineVersion engine) { enabled() = engine.major == 2 && engine.minor == 50; }
+void repair_partial_updates(EngineVersion engine) {
+  enabled() = detail::repair_needed(engine, std::getenv("LUMIVANE_NO_CLEAN_UPDATES"));
+}
 
 namespace detail {
+
+bool repair_needed(EngineVersion engine, const char* switched_off) {
+  const bool off = switched_off && *switched_off && std::string_view(switched_off) != "0";
+  return !off && engine.major == 2 && engine.minor == 50;
+}
 
 void created_for_data(cairo_surface_t* surface, cairo_format_t format, bool engine) {
   if (!enabled() || !engine || format != CAIRO_FORMAT_ARGB32 || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
@@ -95,28 +116,34 @@ void created_for_data(cairo_surface_t* surface, cairo_format_t format, bool engi
     (void)store.release();  // cairo owns the record now
 }
 
-void flushing(cairo_surface_t* surface, bool engine) {
-  if (Store* store = store_of(surface)) {
-    store->updating = false;
-    store->flushed = engine;
+void flushing(cairo_surface_t* surface) {
+  Store* store = store_of(surface);
+  if (!store) return;
+  if (store->updating && !store->marked) {
+    give_up(surface);  // what the engine painted stayed on the canvas
+    return;
   }
+  store->updating = false;
+  store->flushed = true;
 }
 
-unsigned char* pixels_for(cairo_surface_t* surface, unsigned char* pixels, bool engine) {
+unsigned char* pixels_for(cairo_surface_t* surface, unsigned char* pixels) {
   Store* store = store_of(surface);
-  if (!store || !engine || !pixels || !std::exchange(store->flushed, false)) return pixels;
+  if (!store || !pixels || !std::exchange(store->flushed, false)) return pixels;
   if (!store->canvas) {
     auto size = static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) *
                 static_cast<std::size_t>(cairo_image_surface_get_height(surface));
     store->canvas = std::make_unique<unsigned char[]>(size);  // zeroed
   }
   store->updating = true;
+  store->marked = false;
   return store->canvas.get();
 }
 
 void painted(cairo_surface_t* surface, int x, int y, int width, int height) {
   Store* store = store_of(surface);
   if (!store || !store->updating || !store->canvas) return;
+  store->marked = true;
   const int stride = cairo_image_surface_get_stride(surface);
   const int rows = cairo_image_surface_get_height(surface);
   const int columns = cairo_image_surface_get_width(surface);
@@ -139,10 +166,9 @@ void painted(cairo_surface_t* surface, int x, int y, int width, int height) {
 // The interposed entry points. Each passes the call on to cairo unchanged.
 extern "C" {
 
-// Whether the web engine made the call is asked only where it can matter: it
-// costs a symbol lookup, and cairo is called all the time.
+// Whether the web engine made a surface is asked once, where it is created:
+// it costs a symbol lookup, and from then on the surface's record says so.
 using lumivane::shell::from_engine;
-using lumivane::shell::store_of;
 namespace detail = lumivane::shell::detail;
 
 cairo_surface_t* cairo_image_surface_create_for_data(unsigned char* data, cairo_format_t format, int width, int height,
@@ -155,13 +181,11 @@ cairo_surface_t* cairo_image_surface_create_for_data(unsigned char* data, cairo_
 
 void cairo_surface_flush(cairo_surface_t* surface) {
   lumivane::shell::cairo().flush(surface);
-  if (store_of(surface)) detail::flushing(surface, from_engine(__builtin_return_address(0)));
+  detail::flushing(surface);
 }
 
 unsigned char* cairo_image_surface_get_data(cairo_surface_t* surface) {
-  unsigned char* pixels = lumivane::shell::cairo().get_data(surface);
-  if (!store_of(surface)) return pixels;
-  return detail::pixels_for(surface, pixels, from_engine(__builtin_return_address(0)));
+  return detail::pixels_for(surface, lumivane::shell::cairo().get_data(surface));
 }
 
 void cairo_surface_mark_dirty_rectangle(cairo_surface_t* surface, int x, int y, int width, int height) {

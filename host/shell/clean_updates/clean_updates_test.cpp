@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -43,8 +44,8 @@ TEST_F(CleanUpdates, AnUpdateReplacesExactlyTheRectanglesItPaints) {
   SurfacePtr store = store_surface();
   unsigned char* real = cairo_image_surface_get_data(store.get());
 
-  detail::flushing(store.get(), true);
-  unsigned char* canvas = detail::pixels_for(store.get(), real, true);
+  detail::flushing(store.get());
+  unsigned char* canvas = detail::pixels_for(store.get(), real);
   ASSERT_NE(canvas, real);
   // The engine blends onto what it is given: a clean canvas keeps the page's pixels as drawn.
   for (int y = 1; y < 3; ++y)
@@ -61,8 +62,8 @@ TEST_F(CleanUpdates, AnUpdateReplacesExactlyTheRectanglesItPaints) {
     }
 
   // The next update starts on a clean canvas again.
-  detail::flushing(store.get(), true);
-  canvas = detail::pixels_for(store.get(), real, true);
+  detail::flushing(store.get());
+  canvas = detail::pixels_for(store.get(), real);
   for (int y = 0; y < HEIGHT; ++y)
     for (int x = 0; x < WIDTH; ++x) EXPECT_EQ(at(canvas, store.get(), x, y), 0u);
 }
@@ -70,8 +71,8 @@ TEST_F(CleanUpdates, AnUpdateReplacesExactlyTheRectanglesItPaints) {
 TEST_F(CleanUpdates, RectanglesReachingPastTheStoreAreCut) {
   SurfacePtr store = store_surface();
   unsigned char* real = cairo_image_surface_get_data(store.get());
-  detail::flushing(store.get(), true);
-  unsigned char* canvas = detail::pixels_for(store.get(), real, true);
+  detail::flushing(store.get());
+  unsigned char* canvas = detail::pixels_for(store.get(), real);
   at(canvas, store.get(), WIDTH - 1, HEIGHT - 1) = NEW;
   detail::painted(store.get(), WIDTH - 1, HEIGHT - 1, 50, 50);
   detail::painted(store.get(), -5, -5, 2, 2);
@@ -79,42 +80,79 @@ TEST_F(CleanUpdates, RectanglesReachingPastTheStoreAreCut) {
   EXPECT_EQ(at(real, store.get(), 0, 0), OLD);
 }
 
+TEST_F(CleanUpdates, AStoreReadButNeverMarkedIsLeftToTheEngine) {
+  SurfacePtr store = store_surface();
+  unsigned char* real = cairo_image_surface_get_data(store.get());
+  detail::flushing(store.get());
+  unsigned char* canvas = detail::pixels_for(store.get(), real);
+  ASSERT_NE(canvas, real);
+  at(canvas, store.get(), 0, 0) = NEW;  // painted, but never marked dirty: the window would keep the old frame
+
+  // The next flush gives the store up: the engine paints its own pixels from here on.
+  detail::flushing(store.get());
+  EXPECT_EQ(detail::pixels_for(store.get(), real), real);
+  at(real, store.get(), 1, 0) = NEW;
+  detail::painted(store.get(), 0, 0, 2, 1);
+  EXPECT_EQ(at(real, store.get(), 0, 0), OLD);
+  EXPECT_EQ(at(real, store.get(), 1, 0), NEW);
+  detail::flushing(store.get());
+  EXPECT_EQ(detail::pixels_for(store.get(), real), real);
+}
+
 struct PassThrough {
   const char* name;
   EngineVersion engine;
   cairo_format_t format;
   bool made_by_engine;
-  bool flushed_by_engine;
-  bool asked_by_engine;
+  bool flushed;
+  const char* no_clean_updates;  // the environment's switch
 };
 
 class CleanUpdatesLeaveAlone : public ::testing::TestWithParam<PassThrough> {};
 
 TEST_P(CleanUpdatesLeaveAlone, TheStoresPixels) {
   const PassThrough& c = GetParam();
+  if (c.no_clean_updates) setenv("LUMIVANE_NO_CLEAN_UPDATES", c.no_clean_updates, 1);
   repair_partial_updates(c.engine);
+  unsetenv("LUMIVANE_NO_CLEAN_UPDATES");
   SurfacePtr store = store_surface(c.format, c.made_by_engine);
   unsigned char* real = cairo_image_surface_get_data(store.get());
-  detail::flushing(store.get(), c.flushed_by_engine);
-  EXPECT_EQ(detail::pixels_for(store.get(), real, c.asked_by_engine), real);
+  if (c.flushed) detail::flushing(store.get());
+  EXPECT_EQ(detail::pixels_for(store.get(), real), real);
   repair_partial_updates({});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CleanUpdatesLeaveAlone,
-    ::testing::Values(PassThrough{"another_engine_release", {2, 52}, CAIRO_FORMAT_ARGB32, true, true, true},
-                      PassThrough{"an_opaque_format", {2, 50}, CAIRO_FORMAT_RGB24, true, true, true},
-                      PassThrough{"a_surface_made_elsewhere", {2, 50}, CAIRO_FORMAT_ARGB32, false, true, true},
-                      PassThrough{"a_flush_from_elsewhere", {2, 50}, CAIRO_FORMAT_ARGB32, true, false, true},
-                      PassThrough{"pixels_asked_from_elsewhere", {2, 50}, CAIRO_FORMAT_ARGB32, true, true, false}),
+    ::testing::Values(PassThrough{"another_engine_release", {2, 52}, CAIRO_FORMAT_ARGB32, true, true, nullptr},
+                      PassThrough{"an_opaque_format", {2, 50}, CAIRO_FORMAT_RGB24, true, true, nullptr},
+                      PassThrough{"a_surface_made_elsewhere", {2, 50}, CAIRO_FORMAT_ARGB32, false, true, nullptr},
+                      PassThrough{"pixels_asked_without_a_flush", {2, 50}, CAIRO_FORMAT_ARGB32, true, false, nullptr},
+                      PassThrough{"switched_off_by_the_user", {2, 50}, CAIRO_FORMAT_ARGB32, true, true, "1"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct Decision {
+  EngineVersion engine;
+  const char* no_clean_updates;
+  bool needed;
+};
+
+TEST(CleanUpdatesDecision, OnlyTheFaultyReleaseUnlessSwitchedOff) {
+  const Decision cases[] = {
+      {{2, 50}, nullptr, true}, {{2, 50}, "", true},       {{2, 50}, "0", true},      {{2, 50}, "1", false},
+      {{2, 50}, "yes", false},  {{2, 48}, nullptr, false}, {{2, 52}, nullptr, false}, {{3, 50}, nullptr, false},
+  };
+  for (const Decision& c : cases)
+    EXPECT_EQ(detail::repair_needed(c.engine, c.no_clean_updates), c.needed)
+        << c.engine.major << "." << c.engine.minor << " " << (c.no_clean_updates ? c.no_clean_updates : "(unset)");
+}
 
 TEST_F(CleanUpdates, OnlyThePixelRequestRightAfterTheFlushGetsTheCanvas) {
   SurfacePtr store = store_surface();
   unsigned char* real = cairo_image_surface_get_data(store.get());
-  detail::flushing(store.get(), true);
-  EXPECT_NE(detail::pixels_for(store.get(), real, true), real);
-  EXPECT_EQ(detail::pixels_for(store.get(), real, true), real);
+  detail::flushing(store.get());
+  EXPECT_NE(detail::pixels_for(store.get(), real), real);
+  EXPECT_EQ(detail::pixels_for(store.get(), real), real);
 }
 
 }  // namespace

@@ -11,15 +11,17 @@ struct EngineVersion {
 };
 
 // Turns the repair on for the engine releases that need it (2.50) and off
-// for any other; call before the first web view is made.
+// for any other, or when LUMIVANE_NO_CLEAN_UPDATES is set (to anything but
+// "" or "0"); call before the first web view is made.
 void repair_partial_updates(EngineVersion engine);
 
-// The steps of the interposed cairo calls, with whether the web engine made
-// the call; for tests.
+// The decision and the steps of the interposed cairo calls, with whether
+// the web engine made the surface; for tests.
 namespace detail {
+bool repair_needed(EngineVersion engine, const char* switched_off);
 void created_for_data(cairo_surface_t* surface, cairo_format_t format, bool engine);
-void flushing(cairo_surface_t* surface, bool engine);
-unsigned char* pixels_for(cairo_surface_t* surface, unsigned char* pixels, bool engine);
+void flushing(cairo_surface_t* surface);
+unsigned char* pixels_for(cairo_surface_t* surface, unsigned char* pixels);
 void painted(cairo_surface_t* surface, int x, int y, int width, int height);
 }  // namespace detail
 
