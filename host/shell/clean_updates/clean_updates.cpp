@@ -57,12 +57,18 @@ bool& enabled() {
   return on;
 }
 
+UpdateObserver& observer() {
+  static UpdateObserver on_update;
+  return on_update;
+}
+
 // One store: its clean canvas (all zero outside the rectangle being
 // painted) and where the current update stands.
 struct Store {
   std::unique_ptr<unsigned char[]> canvas;
   bool flushed = false;   // the engine flushed it: the next pixel request is an update
   bool updating = false;  // the engine paints into the canvas
+  bool reported = false;  // the observer has heard of the current update
 };
 
 const cairo_user_data_key_t STORE_KEY{};
@@ -81,6 +87,8 @@ bool from_engine(const void* caller) {
 }  // namespace
 
 void repair_partial_updates(EngineVersion engine) { enabled() = engine.major == 2 && engine.minor == 50; }
+
+void observe_updates(UpdateObserver on_update) { observer() = std::move(on_update); }
 
 namespace detail {
 
@@ -111,6 +119,7 @@ unsigned char* pixels_for(cairo_surface_t* surface, unsigned char* pixels, bool 
     store->canvas = std::make_unique<unsigned char[]>(size);  // zeroed
   }
   store->updating = true;
+  store->reported = false;
   return store->canvas.get();
 }
 
@@ -131,6 +140,7 @@ void painted(cairo_surface_t* surface, int x, int y, int width, int height) {
     std::memcpy(target + start, canvas + start, bytes);
     std::memset(canvas + start, 0, bytes);  // the canvas stays clean for the next update
   }
+  if (!std::exchange(store->reported, true) && observer()) observer()();
 }
 
 }  // namespace detail

@@ -109,6 +109,24 @@ INSTANTIATE_TEST_SUITE_P(
                       PassThrough{"pixels_asked_from_elsewhere", {2, 50}, CAIRO_FORMAT_ARGB32, true, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(CleanUpdates, TheObserverHearsOfEachUpdateOnceWhateverItsRectangles) {
+  int heard = 0;
+  observe_updates([&heard] { ++heard; });
+  SurfacePtr store = store_surface();
+  unsigned char* real = cairo_image_surface_get_data(store.get());
+  for (int update = 0; update < 2; ++update) {
+    detail::flushing(store.get(), true);
+    (void)detail::pixels_for(store.get(), real, true);
+    detail::painted(store.get(), 0, 0, 2, 2);
+    detail::painted(store.get(), 4, 2, 2, 2);
+  }
+  // Painting outside an update (another caller's) is none.
+  detail::flushing(store.get(), false);
+  detail::painted(store.get(), 0, 0, 2, 2);
+  observe_updates({});
+  EXPECT_EQ(heard, 2);
+}
+
 TEST_F(CleanUpdates, OnlyThePixelRequestRightAfterTheFlushGetsTheCanvas) {
   SurfacePtr store = store_surface();
   unsigned char* real = cairo_image_surface_get_data(store.get());
