@@ -4,9 +4,12 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "dialogs.h"
@@ -27,6 +30,7 @@
 #include "shell/shutdown.h"
 #include "shell/signal_connection.h"
 #include "shell/tooltip_on_move.h"
+#include "shell/update_burst.h"
 
 namespace lumivane::shell {
 
@@ -52,6 +56,78 @@ struct ScriptReply {
     GObjectPtr<JSCValue> js(jsc_value_new_string(context.get(), text.c_str()));
     webkit_script_message_reply_return_value(reply.get(), js.get());
   }
+};
+
+// WebKitGTK 2.50 sends no repaint for a layer once its opacity is 0, so the
+// closing frame of a fade that was cut short or painted late never reaches
+// the view's store, and a faint copy of the faded element stays in the
+// window. Once a burst of updates, or the updates after a key or pointer
+// event (which start the fades of focus and hover), have gone quiet, the web
+// process repaints the whole view once: a change of the base colour between
+// two fully transparent ones makes it do that and changes no pixel. A
+// running clock's lone updates make no burst, so left alone it costs nothing.
+class SettledRepaint {
+ public:
+  // Long enough for a fade (0.1 s) whose frames come late.
+  static constexpr Milliseconds AFTER_INPUT{400};
+
+  explicit SettledRepaint(std::function<void()> repaint) : repaint_(std::move(repaint)) {
+    observe_updates([this] { on_update(); });
+  }
+  ~SettledRepaint() { observe_updates({}); }
+  SettledRepaint(const SettledRepaint&) = delete;
+  SettledRepaint& operator=(const SettledRepaint&) = delete;
+
+  void after_input() { repaint_by(now() + AFTER_INPUT); }
+
+ private:
+  static void end_source(GSource* source) {
+    g_source_destroy(source);
+    g_source_unref(source);
+  }
+
+  static Milliseconds now() {
+    return std::chrono::duration_cast<Milliseconds>(std::chrono::microseconds(g_get_monotonic_time()));
+  }
+
+  void on_update() {
+    const Milliseconds at = now();
+    auto step = after_update(burst_, at);
+    burst_ = step.state;
+    if (step.repaint_at)
+      repaint_by(*step.repaint_at);
+    else if (timer_)
+      repaint_by(at + BurstRules{}.quiet);  // a repaint is due: the updates after it move it on
+  }
+
+  void repaint_by(Milliseconds at) {
+    due_ = std::max(due_, at);
+    if (!timer_) arm(due_ - now());
+  }
+
+  void arm(Milliseconds delay) {
+    timer_.reset(g_timeout_source_new(static_cast<guint>(std::max<Milliseconds::rep>(delay.count(), 0))));
+    g_source_set_callback(timer_.get(), &SettledRepaint::on_timer, this, nullptr);
+    g_source_attach(timer_.get(), nullptr);
+  }
+
+  // Updates that went on moved the repaint later.
+  static gboolean on_timer(gpointer data) {
+    auto* self = static_cast<SettledRepaint*>(data);
+    self->timer_.reset();
+    if (const auto left = self->due_ - now(); left > Milliseconds{0}) {
+      self->arm(left);
+      return G_SOURCE_REMOVE;
+    }
+    self->burst_ = {};
+    self->repaint_();
+    return G_SOURCE_REMOVE;
+  }
+
+  std::function<void()> repaint_;
+  UpdateBurst burst_;
+  Milliseconds due_{0};
+  CPtr<GSource, &SettledRepaint::end_source> timer_;
 };
 
 }  // namespace
@@ -95,6 +171,7 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
 
   void build() {
     repair_partial_updates({webkit_get_major_version(), webkit_get_minor_version()});
+    settled_repaint_ = std::make_unique<SettledRepaint>([this] { repaint_transparent_views(); });
     GObjectPtr<WebKitWebsiteDataManager> data;
     if (auto folder = data_folder(context_.identifier)) {
       auto base = folder->string();
@@ -261,7 +338,25 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     w.signals.push_back(connect_signal(view, "load-changed", G_CALLBACK(&ShellApp::on_load_changed), &w));
     w.signals.push_back(
         connect_signal(view, "web-process-terminated", G_CALLBACK(&ShellApp::on_web_process_terminated), &w));
+    for (const char* input : {"key-press-event", "key-release-event", "button-press-event", "button-release-event",
+                              "motion-notify-event", "leave-notify-event", "scroll-event"})
+      w.signals.push_back(connect_signal(view, input, G_CALLBACK(&ShellApp::on_input), &w));
     return view;
+  }
+
+  // Passes every event on; it only tells the repaint that input came.
+  static gboolean on_input(GtkWidget*, GdkEvent*, ShellWindow* w) {
+    if (w->app->settled_repaint_) w->app->settled_repaint_->after_input();
+    return FALSE;
+  }
+
+  // Alternates the base colour between two fully transparent ones.
+  void repaint_transparent_views() {
+    repaint_tint_ = !repaint_tint_;
+    const double tint = repaint_tint_ ? 1.0 / 255 : 0.0;
+    GdkRGBA clear{tint, tint, tint, 0};
+    for (const auto& w : windows_)
+      if (w->definition.transparent) webkit_web_view_set_background_color(w->view, &clear);
   }
 
   void deliver(const std::string& name, const nlohmann::json& payload) {
@@ -462,6 +557,8 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
   std::vector<std::unique_ptr<ShellWindow>> windows_;
   EventRegistry::PageId next_page_ = 1;
   int exit_code_ = 0;
+  std::unique_ptr<SettledRepaint> settled_repaint_;
+  bool repaint_tint_ = false;
 };
 
 AppBuilder& AppBuilder::add_facility(std::unique_ptr<Facility> facility) {

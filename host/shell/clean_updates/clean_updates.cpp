@@ -66,6 +66,11 @@ bool& enabled() {
   return on;
 }
 
+UpdateObserver& observer() {
+  static UpdateObserver on_update;
+  return on_update;
+}
+
 // One store: its clean canvas (all zero outside the rectangle being
 // painted) and where the current update stands.
 struct Store {
@@ -73,6 +78,7 @@ struct Store {
   bool flushed = false;   // the engine flushed it: the next pixel request is an update
   bool updating = false;  // the engine paints into the canvas
   bool marked = false;    // the engine marked a rectangle of the current update dirty
+  bool reported = false;  // the observer has heard of the current update
 };
 
 const cairo_user_data_key_t STORE_KEY{};
@@ -97,6 +103,8 @@ bool from_engine(const void* caller) {
 void repair_partial_updates(EngineVersion engine) {
   enabled() = detail::repair_needed(engine, std::getenv("LUMIVANE_NO_CLEAN_UPDATES"));
 }
+
+void observe_updates(UpdateObserver on_update) { observer() = std::move(on_update); }
 
 namespace detail {
 
@@ -137,6 +145,7 @@ unsigned char* pixels_for(cairo_surface_t* surface, unsigned char* pixels) {
   }
   store->updating = true;
   store->marked = false;
+  store->reported = false;
   return store->canvas.get();
 }
 
@@ -158,6 +167,7 @@ void painted(cairo_surface_t* surface, int x, int y, int width, int height) {
     std::memcpy(target + start, canvas + start, bytes);
     std::memset(canvas + start, 0, bytes);  // the canvas stays clean for the next update
   }
+  if (!std::exchange(store->reported, true) && observer()) observer()();
 }
 
 }  // namespace detail

@@ -147,6 +147,24 @@ TEST(CleanUpdatesDecision, OnlyTheFaultyReleaseUnlessSwitchedOff) {
         << c.engine.major << "." << c.engine.minor << " " << (c.no_clean_updates ? c.no_clean_updates : "(unset)");
 }
 
+TEST_F(CleanUpdates, TheObserverHearsOfEachUpdateOnceWhateverItsRectangles) {
+  int heard = 0;
+  observe_updates([&heard] { ++heard; });
+  SurfacePtr store = store_surface();
+  unsigned char* real = cairo_image_surface_get_data(store.get());
+  for (int update = 0; update < 2; ++update) {
+    detail::flushing(store.get());
+    (void)detail::pixels_for(store.get(), real);
+    detail::painted(store.get(), 0, 0, 2, 2);
+    detail::painted(store.get(), 4, 2, 2, 2);
+  }
+  // A mark outside an update is none.
+  detail::flushing(store.get());
+  detail::painted(store.get(), 0, 0, 2, 2);
+  observe_updates({});
+  EXPECT_EQ(heard, 2);
+}
+
 TEST_F(CleanUpdates, OnlyThePixelRequestRightAfterTheFlushGetsTheCanvas) {
   SurfacePtr store = store_surface();
   unsigned char* real = cairo_image_surface_get_data(store.get());

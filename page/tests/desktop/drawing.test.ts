@@ -120,6 +120,45 @@ describe.each([1, 2])('at GDK scale %i, the window after an overlay or a tooltip
   });
 });
 
+describe('the timeline after the focus has moved along the segments', () => {
+  let running: RunningProgram;
+  useProgram((r) => (running = r));
+
+  // A focused segment's tooltip fades in and the one it leaves fades out; a
+  // trace of a fade stays only in some runs, depending on when frames land,
+  // so the moves are made many times and with different pauses between keys.
+  const PAUSES = [0, 30, 60, 100, 150, 250];
+  const RUNS = 24;
+
+  it('leaves no fading tooltip behind', { retry: 0, timeout: 300_000 }, async () => {
+    const { desktop, id } = running;
+    const display = desktop.display;
+    const key = async (name: string, pause: number) => {
+      await xdotool(display, 'key', name);
+      await sleep(pause);
+    };
+    const g = await showPage(running, {});
+    const traces: string[] = [];
+    for (let run = 0; run < RUNS; run++) {
+      const pause = PAUSES[run % PAUSES.length];
+      await key('ctrl+l', pause);
+      await key('Home', pause);
+      await key('Right', pause);
+      await key('Right', 0);
+      const drawn = await steadyWindow(display, id);
+      // A resize gives the web view a new store that the page fills afresh.
+      await xdotool(display, 'windowsize', id, String(g.width - 2), String(g.height));
+      await waitFor('the narrower window', async () => (await geometry(display, id)).width === g.width - 2);
+      await xdotool(display, 'windowsize', id, String(g.width), String(g.height));
+      await waitFor('the window back', async () => (await geometry(display, id)).width === g.width);
+      const fresh = await steadyWindow(display, id);
+      const count = await compared(`focus moves ${run}`, drawn, fresh, ROUNDING);
+      if (count > 0) traces.push(`run ${run} (${pause} ms between keys): ${count} pixels`);
+    }
+    expect(traces).toEqual([]);
+  });
+});
+
 describe('the compact strip with the clock running', () => {
   let running: RunningProgram;
   useProgram((r) => (running = r));

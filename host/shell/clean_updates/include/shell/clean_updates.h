@@ -3,6 +3,8 @@
 // it covers (see clean_updates.cpp for the engine fault this works around).
 #include <cairo.h>
 
+#include <functional>
+
 namespace lumivane::shell {
 
 struct EngineVersion {
@@ -14,6 +16,12 @@ struct EngineVersion {
 // for any other, or when LUMIVANE_NO_CLEAN_UPDATES is set (to anything but
 // "" or "0"); call before the first web view is made.
 void repair_partial_updates(EngineVersion engine);
+
+// Called once for each update from the web process that reaches a store,
+// on the thread that paints it, after its pixels are in the store. One
+// observer at a time; an empty one stops the calls.
+using UpdateObserver = std::function<void()>;
+void observe_updates(UpdateObserver observer);
 
 // The decision and the steps of the interposed cairo calls, with whether
 // the web engine made the surface; for tests.
