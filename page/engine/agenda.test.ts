@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { fnv1a, fnv1aBase36, parseAgenda, splitAgendaLines, unsignedBase36 } from './agenda.ts';
+import { fnv1aBase36, parseAgenda, splitAgendaLines } from './agenda.ts';
+import { fnv1a, unsignedBase36 } from './hash.ts';
 
 const pairs = (text: string) => parseAgenda(text).map((item) => [item.label, item.durationSeconds]);
 

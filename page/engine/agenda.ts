@@ -1,5 +1,6 @@
 import { parseDurationSeconds } from './duration.ts';
 import { asciiLower, isDigit, isWhitespace } from './text.ts';
+import { fnv1a, unsignedBase36 } from './hash.ts';
 
 export interface AgendaItem {
   readonly id: string;
@@ -164,20 +165,6 @@ function removeLabelTail(label: string): string {
   let end = label.length;
   while (end > 0 && isLabelTailChar(label.charCodeAt(end - 1))) end--;
   return label.slice(0, end);
-}
-
-/** Writes an unsigned 32-bit value in base 36, lower case, without leading zeros. */
-export function unsignedBase36(value: number): string {
-  return (value >>> 0).toString(36);
-}
-
-/** 32-bit FNV-1a over the UTF-16 code units of the text. */
-export function fnv1a(text: string): number {
-  let h = 0x811c9dc5;
-  for (let i = 0; i < text.length; i++) {
-    h = Math.imul(h ^ text.charCodeAt(i), 0x01000193);
-  }
-  return h >>> 0;
 }
 
 export function fnv1aBase36(text: string): string {

@@ -4,7 +4,8 @@ import { describe, expect, it, vi } from 'vitest';
 import { parseAgenda, type AgendaItem } from '../engine/agenda.ts';
 import type { PlaybackState } from '../engine/clock.ts';
 import { positionAt } from '../engine/position.ts';
-import { pastSegmentOpacity, resyncKeyOf, Timeline, truncateLabel, type TimelineProps } from './Timeline.tsx';
+import { resyncKeyOf } from './playheadMotion.ts';
+import { pastSegmentOpacity, Timeline, truncateLabel, type TimelineProps } from './Timeline.tsx';
 import { useRenderTarget } from '../tests/unit-support/overlayTestDom.ts';
 
 const timed = (...seconds: number[]) => seconds.map((durationSeconds) => ({ durationSeconds }));

@@ -7,6 +7,7 @@ import { itemStartSeconds, sumDurations, type TimelinePosition } from '../engine
 import type { DockEdge } from '../engine/settings.ts';
 import { isVerticalEdge, Playhead } from './Playhead.tsx';
 import { devicePixels, pixelRatio, snapFraction } from './pixelSteps.ts';
+import { resyncKeyOf } from './playheadMotion.ts';
 import { useLatest } from './pageSnapshot.ts';
 import { Pure, sameProps } from './pure.ts';
 
@@ -71,10 +72,6 @@ export function truncateLabel(label: string, limit?: number | null): string {
 export function segmentState(index: number, currentIndex: number): SegmentState {
   if (index < currentIndex) return 'past';
   return index === currentIndex ? 'current' : 'future';
-}
-
-export function resyncKeyOf(items: readonly AgendaItem[], currentIndex: number): string {
-  return `${currentIndex}:${items.map((item) => `${item.id}:${item.durationSeconds}`).join('|')}`;
 }
 
 function percent(fraction: number): string {

@@ -2,7 +2,8 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { parseAgenda } from '../engine/agenda.ts';
 import { defaultSettings } from '../engine/settings.ts';
 import type { KeySnapshot } from './keyboard.ts';
-import { createKeyHandler, keyPressOf, type KeyActions } from './keyHandler.ts';
+import { createKeyHandler, type KeyActions } from './keyHandler.ts';
+import { keyPressOf } from './keyPress.ts';
 
 beforeEach(() => {
   document.body.innerHTML = `

@@ -2,42 +2,9 @@
 // document, asks the key rules what to do and carries that out.
 import type { HudSettings } from '../engine/settings.ts';
 import type { EditOperations } from './editOperations.ts';
-import { keyOutcome, type KeyEffect, type KeyPress, type KeySnapshot } from './keyboard.ts';
+import { keyOutcome, type KeyEffect, type KeySnapshot } from './keyboard.ts';
+import { keyPressOf, segmentOf } from './keyPress.ts';
 import type { Latest, OverlayKind } from './pageSnapshot.ts';
-
-function isTypingTarget(target: EventTarget | null): boolean {
-  if (!(target instanceof Element)) return false;
-  const tag = target.tagName;
-  return tag === 'INPUT' || tag === 'TEXTAREA' || tag === 'SELECT' || target.getAttribute('contenteditable') === 'true';
-}
-
-/** The target itself or its nearest ancestor that is a timeline segment. */
-function segmentOf(target: EventTarget | null): HTMLElement | null {
-  if (!(target instanceof Element)) return null;
-  const segment = target.closest('[data-timeline-index]');
-  return segment instanceof HTMLElement ? segment : null;
-}
-
-function segmentIndexOf(target: EventTarget | null): number | undefined {
-  const value = segmentOf(target)?.getAttribute('data-timeline-index');
-  if (value == null || !/^\d+$/.test(value)) return undefined;
-  return Number(value);
-}
-
-/** What the rules read of a key event. */
-export function keyPressOf(event: KeyboardEvent): KeyPress {
-  return {
-    key: event.key,
-    code: event.code,
-    ctrlKey: event.ctrlKey,
-    metaKey: event.metaKey,
-    altKey: event.altKey,
-    shiftKey: event.shiftKey,
-    defaultPrevented: event.defaultPrevented,
-    typing: isTypingTarget(event.target),
-    segmentIndex: segmentIndexOf(event.target),
-  };
-}
 
 /** What the key effects act on. */
 export interface KeyActions {

@@ -1,5 +1,6 @@
 // Where the playhead's needle stands between two renders: the view sets up a
 // glide from an anchor and extrapolates it as the wall clock moves on.
+import type { AgendaItem } from '../engine/agenda.ts';
 
 /** The needle's extrapolated state at one moment. */
 export interface LivePlayhead {
@@ -44,4 +45,9 @@ export function livePlayheadAt(anchor: PlayheadAnchor, now: number): LivePlayhea
     liveProgress: anchor.progress + (1 - anchor.progress) * (1 - rem / r0),
     liveRemaining: rem,
   };
+}
+
+/** Changes whenever the needle must be placed afresh: another current item, or other items. */
+export function resyncKeyOf(items: readonly AgendaItem[], currentIndex: number): string {
+  return `${currentIndex}:${items.map((item) => `${item.id}:${item.durationSeconds}`).join('|')}`;
 }
