@@ -45,6 +45,10 @@ const REPEATS = Number(process.env.LUMIVANE_BENCH_ROUNDS) || (QUICK ? 2 : 3);
 const MEMORY_AFTER_MS = QUICK ? 5_000 : 10_000;
 const STOPPED_MS = QUICK ? 6_000 : 10_000;
 const RUNNING_MS = QUICK ? 8_000 : 15_000;
+// The running clock is measured once the engines' optimising compilers have
+// settled: in the program they compile the per-frame code for about a
+// minute after the clock starts, at 2-4 % of a core (JITWorker threads).
+const SETTLE_MS = QUICK ? 20_000 : 30_000;
 const CLOCK_CHECK_MS = 1_500;
 const TICK = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim());
 
@@ -437,6 +441,7 @@ async function measureFloor(display, side) {
     const first = capture(env, id, [FLOOR_TEXT]);
     await sleep(CLOCK_CHECK_MS);
     if (samePixels(first, capture(env, id, [FLOOR_TEXT]))) throw new Error('floor: its text did not change');
+    await sleep(SETTLE_MS);
     const running = await cpuOver(RUNNING_MS, processes, display.pids);
     return { paintMs: started.paintMs, paintSize: started.paintSize, memory, running };
   } finally {
@@ -562,6 +567,7 @@ async function measure(display, side, agenda) {
     } else if (samePixels(first, second) || samePixels(before, second)) {
       throw new Error(`${side.label}, ${agenda.name}: the clock did not start (its texts did not change in ${CLOCK_CHECK_MS} ms after Space)`);
     }
+    await sleep(SETTLE_MS);
     const running = await cpuOver(RUNNING_MS, processes, display.pids);
     return { paintMs: started.paintMs, paintSize: started.paintSize, memory, stopped, running };
   } finally {
@@ -637,7 +643,7 @@ const ratioOf = (a, b) => (a && b && b.median > 0 ? (a.median / b.median).toFixe
 // variant's to the floor beside it).
 function row(name, agenda, pick, unit, digits, { ratio = true, floor = false } = {}) {
   const [p, s, f, c] = SIDES.map((side) => figure(side, agenda, pick));
-  const ratios = ratio ? [pad(ratioOf(p, c), 10), floor ? pad(ratioOf(p, f), 10) + ratioOf(s, f) : ''] : [];
+  const ratios = ratio ? [pad(ratioOf(p, c), 12), floor ? pad(ratioOf(p, f), 10) + ratioOf(s, f) : ''] : [];
   console.log(`  ${pad(name, 28)}${[p, s, f, c].map((v) => pad(cell(v, unit, digits))).join('')}${ratios.join('')}`);
 }
 
@@ -650,10 +656,10 @@ console.log(`one text a second (run beside the default agenda); chromium: ${chro
 console.log(`Window: a ${WINDOW.width}x${WINDOW.height} client area at the top of a ${SCREEN.width}x${SCREEN.height} Xvfb screen, openbox, xcompmgr.`);
 console.log('Each case: a fresh home, a start with automation that stores the agenda, then the measured start without it.');
 console.log(
-  `CPU: % of one core over ${STOPPED_MS / 1000} s (stopped) and ${RUNNING_MS / 1000} s (running), all processes of a side summed.`,
+  `CPU: % of one core over ${STOPPED_MS / 1000} s (stopped) and ${RUNNING_MS / 1000} s (running, from ${SETTLE_MS / 1000} s after the start of the clock), all processes of a side summed.`,
 );
 console.log(`Memory: ${MEMORY_AFTER_MS / 1000} s after the start.`);
-console.log(`\n  ${pad('', 28)}${SIDES.map((s) => pad(s.label)).join('')}${pad('p/chromium', 10)}${pad('p/floor', 10)}still/floor`);
+console.log(`\n  ${pad('', 28)}${SIDES.map((s) => pad(s.label)).join('')}${pad('p/chromium', 12)}${pad('p/floor', 10)}still/floor`);
 for (const agenda of AGENDAS) {
   console.log(agenda.name);
   row('start to first paint', agenda, (r) => r.paintMs, ' ms', 0);
