@@ -311,6 +311,14 @@ export function Timeline({
   }
   const opacities = useOpacities(items, starts, total, elapsed, currentIndex);
 
+  // Built when the selection changes: a fresh template string every frame
+  // would be compared (and flattened) on every frame.
+  const selectedId = items[selectedIndex]?.id;
+  const activeDescendant = useMemo(
+    () => (selectedId === undefined ? undefined : `segment-${selectedId}`),
+    [selectedId],
+  );
+
   if (items.length === 0) {
     return (
       <div class="timeline-empty" role="status">
@@ -321,14 +329,13 @@ export function Timeline({
   }
 
   const { sizes } = layout;
-  const selectedItem = items[selectedIndex];
 
   return (
     <div
       class="timeline"
       role="listbox"
       aria-label="Agenda timeline"
-      aria-activedescendant={selectedItem ? `segment-${selectedItem.id}` : undefined}
+      aria-activedescendant={activeDescendant}
       ref={timelineRef}
     >
       <div class="timeline-segments" ref={track}>
