@@ -16,11 +16,17 @@
 // The sides alternate and each case runs three times; medians are printed.
 //
 // "still frames" is the program with a page that publishes the clock and
-// renders on every frame but changes nothing: the floor of the per-frame
-// work.
+// renders on every frame but changes nothing: the floor of the HUD's
+// per-frame work. "floor" is the program's own window and web view showing
+// a page that only runs an animation-frame loop and changes one text a
+// second (scripts/bench/floor): the floor of any page that draws every
+// frame. Each CPU figure is printed as a ratio to it and to chromium.
 //
-//   node scripts/bench-host.mjs <program> <still-frames program> <page dist>
-//        <first-paint probe> <generated page_assets.cpp>
+// LUMIVANE_BENCH_QUICK=1 runs two rounds with shorter windows (a few
+// minutes); LUMIVANE_BENCH_ROUNDS=N sets the number of rounds.
+//
+//   node scripts/bench-host.mjs <program> <still-frames program> <floor program>
+//        <page dist> <first-paint probe> <generated page_assets.cpp>
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -28,16 +34,21 @@ import { createRequire } from 'node:module';
 import { constants, tmpdir } from 'node:os';
 import { basename, dirname, extname, join, resolve } from 'node:path';
 
-const [program, stillProgram, dist, probe, generated] = process.argv.slice(2);
+const [program, stillProgram, floorProgram, dist, probe, generated] = process.argv.slice(2);
 const ROOT = resolve(dirname(new URL(import.meta.url).pathname), '..');
 const { chromium } = createRequire(join(ROOT, 'page/package.json'))('playwright-core');
 
 const SCREEN = { width: 1920, height: 1080 };
 const WINDOW = { width: 1920, height: 240 };
-const REPEATS = 3;
-const MEMORY_AFTER_MS = 10_000;
-const STOPPED_MS = 10_000;
-const RUNNING_MS = 15_000;
+const QUICK = process.env.LUMIVANE_BENCH_QUICK === '1';
+const REPEATS = Number(process.env.LUMIVANE_BENCH_ROUNDS) || (QUICK ? 2 : 3);
+const MEMORY_AFTER_MS = QUICK ? 5_000 : 10_000;
+const STOPPED_MS = QUICK ? 6_000 : 10_000;
+const RUNNING_MS = QUICK ? 8_000 : 15_000;
+// The running clock is measured once the engines' optimising compilers have
+// settled: in the program they compile the per-frame code for about a
+// minute after the clock starts, at 2-4 % of a core (JITWorker threads).
+const SETTLE_MS = QUICK ? 20_000 : 30_000;
 const CLOCK_CHECK_MS = 1_500;
 const TICK = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim());
 
@@ -393,6 +404,52 @@ function programSide(label, binary, { stillFrames = false } = {}) {
   };
 }
 
+// The program built with the floor page: nothing to prepare; its window is
+// put at the strip's place and size as the browser's is, and the page's text
+// (at the top left) must change within the clock check's time.
+const FLOOR_TEXT = { x: 0, y: 0, width: 200, height: 60 };
+function floorSide(binary) {
+  return {
+    label: 'floor',
+    floor: true,
+    launch(home) {
+      return start(binary, [], { env: home.env });
+    },
+    place(env, id) {
+      if (atTop(geometry(env, id))) return;
+      x(env, 'xdotool', ['windowsize', '--sync', id, String(WINDOW.width), String(WINDOW.height)]);
+      x(env, 'xdotool', ['windowmove', '--sync', id, '0', '0']);
+    },
+  };
+}
+
+async function measureFloor(display, side) {
+  const home = freshHome(display);
+  const env = home.env;
+  let child;
+  try {
+    const started = await startWatched(env, () => side.launch(home));
+    child = started.child;
+    const processes = () => processesOf(child.pid, home.dir);
+    const id = started.window;
+    await waitFor('the window at the top', () => {
+      side.place(env, id);
+      return atTop(geometry(env, id));
+    }, 10_000, 500);
+    await sleep(Math.max(0, started.t0 + MEMORY_AFTER_MS - now()));
+    const memory = memoryOf(processes());
+    const first = capture(env, id, [FLOOR_TEXT]);
+    await sleep(CLOCK_CHECK_MS);
+    if (samePixels(first, capture(env, id, [FLOOR_TEXT]))) throw new Error('floor: its text did not change');
+    await sleep(SETTLE_MS);
+    const running = await cpuOver(RUNNING_MS, processes, display.pids);
+    return { paintMs: started.paintMs, paintSize: started.paintSize, memory, running };
+  } finally {
+    if (child) await stopAll(processesOf(child.pid, home.dir));
+    home.remove();
+  }
+}
+
 // The agenda the program's web view keeps on disk (SQLite, text as UTF-16).
 function storedAgenda(home) {
   const folder = join(home.env.XDG_DATA_HOME, 'app.lumivane.desktop/localstorage');
@@ -510,6 +567,7 @@ async function measure(display, side, agenda) {
     } else if (samePixels(first, second) || samePixels(before, second)) {
       throw new Error(`${side.label}, ${agenda.name}: the clock did not start (its texts did not change in ${CLOCK_CHECK_MS} ms after Space)`);
     }
+    await sleep(SETTLE_MS);
     const running = await cpuOver(RUNNING_MS, processes, display.pids);
     return { paintMs: started.paintMs, paintSize: started.paintSize, memory, stopped, running };
   } finally {
@@ -525,9 +583,10 @@ const server = await serve(resolve(dist));
 const sides = {
   program: programSide('program', program),
   still: programSide('still frames', stillProgram, { stillFrames: true }),
+  floor: floorSide(floorProgram),
   chromium: chromiumSide(`http://127.0.0.1:${server.address().port}/`),
 };
-const SIDES = [sides.program, sides.still, sides.chromium];
+const SIDES = [sides.program, sides.still, sides.floor, sides.chromium];
 
 async function stopEverything() {
   server.close();
@@ -550,7 +609,7 @@ try {
       const order = agenda.text === null ? SIDES : [sides.program, sides.chromium];
       for (const side of run % 2 === 0 ? order : [...order].reverse()) {
         process.stderr.write(`run ${run + 1}/${REPEATS}: ${side.label}, ${agenda.name}\n`);
-        const result = await measure(display, side, agenda);
+        const result = side.floor ? await measureFloor(display, side) : await measure(display, side, agenda);
         const key = `${side.label}|${agenda.name}`;
         results.set(key, [...(results.get(key) ?? []), result]);
       }
@@ -566,43 +625,53 @@ const median = (values) => {
   const v = [...values].sort((a, b) => a - b);
   return v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
 };
+// The floor runs once per round, beside the default agenda; its figures
+// stand beside every agenda's.
+const runsOf = (side, agenda) => results.get(`${side.label}|${side.floor ? AGENDAS[0].name : agenda.name}`);
 const figure = (side, agenda, pick) => {
-  const runs = results.get(`${side.label}|${agenda.name}`);
-  const values = runs?.map(pick).filter((v) => v !== undefined);
+  const values = runsOf(side, agenda)?.map(pick).filter((v) => v !== undefined);
   return values?.length ? { median: median(values), min: Math.min(...values), max: Math.max(...values) } : undefined;
 };
 
-const COLUMN = 26;
+const COLUMN = 24;
 const pad = (s, n = COLUMN) => String(s).padEnd(n);
 const cell = (f, unit, digits) =>
   f ? `${f.median.toFixed(digits)}${unit} (${f.min.toFixed(digits)}-${f.max.toFixed(digits)})` : '';
-function row(name, agenda, pick, unit, digits, { ratio: withRatio = true } = {}) {
-  const [p, s, c] = SIDES.map((side) => figure(side, agenda, pick));
-  const ratio = withRatio && p && c && c.median > 0 ? (p.median / c.median).toFixed(2) : '';
-  console.log(`  ${pad(name, 30)}${pad(cell(p, unit, digits))}${pad(cell(s, unit, digits))}${pad(cell(c, unit, digits))}${ratio}`);
+const ratioOf = (a, b) => (a && b && b.median > 0 ? (a.median / b.median).toFixed(2) : '');
+// A row: each side's median and range, then the program's ratio to chromium
+// and, for the CPU with the clock running, to the floor (the still-frames
+// variant's to the floor beside it).
+function row(name, agenda, pick, unit, digits, { ratio = true, floor = false } = {}) {
+  const [p, s, f, c] = SIDES.map((side) => figure(side, agenda, pick));
+  const ratios = ratio ? [pad(ratioOf(p, c), 12), floor ? pad(ratioOf(p, f), 10) + ratioOf(s, f) : ''] : [];
+  console.log(`  ${pad(name, 28)}${[p, s, f, c].map((v) => pad(cell(v, unit, digits))).join('')}${ratios.join('')}`);
 }
 
 const webkit = execFileSync('pkg-config', ['--modversion', 'webkit2gtk-4.1']).toString().trim();
 const chromiumVersion = x(process.env, '/usr/bin/chromium', ['--version']).toString().trim();
-console.log(`\nHost benchmark: ${REPEATS} alternating runs of each case; median (lowest-highest).`);
+console.log(`\nHost benchmark: ${REPEATS} alternating runs of each case${QUICK ? ' (quick mode)' : ''}; median (lowest-highest).`);
 console.log(`program: ${program} (WebKitGTK ${webkit}); still frames: the same program on a page that renders every frame`);
-console.log(`but changes nothing; chromium: ${chromiumVersion}, --app on the same page over HTTP.`);
+console.log('but changes nothing; floor: the same program on a page that only runs an animation-frame loop and changes');
+console.log(`one text a second (run beside the default agenda); chromium: ${chromiumVersion}, --app on the same page over HTTP.`);
 console.log(`Window: a ${WINDOW.width}x${WINDOW.height} client area at the top of a ${SCREEN.width}x${SCREEN.height} Xvfb screen, openbox, xcompmgr.`);
 console.log('Each case: a fresh home, a start with automation that stores the agenda, then the measured start without it.');
-console.log(`CPU: % of one core over ${STOPPED_MS / 1000} s (stopped) and ${RUNNING_MS / 1000} s (running), all processes of a side summed.`);
-console.log(`\n  ${pad('', 30)}${SIDES.map((s) => pad(s.label)).join('')}program/chromium`);
+console.log(
+  `CPU: % of one core over ${STOPPED_MS / 1000} s (stopped) and ${RUNNING_MS / 1000} s (running, from ${SETTLE_MS / 1000} s after the start of the clock), all processes of a side summed.`,
+);
+console.log(`Memory: ${MEMORY_AFTER_MS / 1000} s after the start.`);
+console.log(`\n  ${pad('', 28)}${SIDES.map((s) => pad(s.label)).join('')}${pad('p/chromium', 12)}${pad('p/floor', 10)}still/floor`);
 for (const agenda of AGENDAS) {
   console.log(agenda.name);
   row('start to first paint', agenda, (r) => r.paintMs, ' ms', 0);
-  row('memory after 10 s, USS', agenda, (r) => r.memory.uss, ' MiB', 1);
+  row('memory, USS', agenda, (r) => r.memory.uss, ' MiB', 1);
   row('  of which Private_Dirty', agenda, (r) => r.memory.dirty, ' MiB', 1);
-  row('memory after 10 s, PSS', agenda, (r) => r.memory.pss, ' MiB', 1);
+  row('memory, PSS', agenda, (r) => r.memory.pss, ' MiB', 1);
   if (agenda.text === null) {
     row('CPU, clock stopped', agenda, (r) => r.stopped?.total, ' %', 1);
     row('  X server', agenda, (r) => r.stopped?.['X server'], ' %', 1, { ratio: false });
     row('  compositor', agenda, (r) => r.stopped?.compositor, ' %', 1, { ratio: false });
   }
-  row('CPU, clock running', agenda, (r) => r.running.total, ' %', 1);
+  row('CPU, clock running', agenda, (r) => r.running.total, ' %', 1, { floor: true });
   row('  X server', agenda, (r) => r.running['X server'], ' %', 1, { ratio: false });
   row('  compositor', agenda, (r) => r.running.compositor, ' %', 1, { ratio: false });
 }
@@ -612,8 +681,9 @@ for (const agenda of AGENDAS) {
   for (const phase of agenda.text === null ? ['stopped', 'running'] : ['running']) {
     console.log(`  ${agenda.name}, clock ${phase}`);
     for (const side of SIDES) {
-      const runs = results.get(`${side.label}|${agenda.name}`);
-      if (!runs || (side === sides.still && phase === 'stopped')) continue;
+      const runs = runsOf(side, agenda);
+      if (!runs || (phase === 'stopped' && !runs.some((r) => r.stopped))) continue;
+      if (side.floor && agenda !== AGENDAS[0]) continue;
       const labels = [...new Set(runs.flatMap((r) => Object.keys(r[phase].byLabel)))].sort();
       const parts = labels.map((l) => `${l} ${median(runs.map((r) => r[phase].byLabel[l] ?? 0)).toFixed(1)}`);
       console.log(`    ${pad(side.label, 14)}${parts.join(' · ')}`);
@@ -629,21 +699,23 @@ for (const side of SIDES) {
 }
 
 const cpu = (side, agenda, phase = 'running') => figure(side, agenda, (r) => r[phase]?.total)?.median;
-const [defaultAgenda, fifty, fiveHundred] = AGENDAS;
+const floorCpu = cpu(sides.floor, AGENDAS[0]);
 const verdict = (met) => (met ? 'met' : 'NOT met');
 const pc = (v) => `${v.toFixed(1)} %`;
-console.log("\nTargets (clock running unless said; the program's processes summed, X server and compositor apart):");
-console.log(`  default agenda at most 5 %: program ${pc(cpu(sides.program, defaultAgenda))}: ${verdict(cpu(sides.program, defaultAgenda) <= 5)}`);
-console.log(`  50 items at most 8 %: program ${pc(cpu(sides.program, fifty))}: ${verdict(cpu(sides.program, fifty) <= 8)}`);
-console.log(`  500 items, reported: program ${pc(cpu(sides.program, fiveHundred))}, chromium ${pc(cpu(sides.chromium, fiveHundred))}`);
-console.log(
-  `  clock stopped under 1 %: program ${pc(cpu(sides.program, defaultAgenda, 'stopped'))}: ${verdict(cpu(sides.program, defaultAgenda, 'stopped') < 1)}`,
-);
-const pairs = AGENDAS.map((a) => [a, cpu(sides.program, a), cpu(sides.chromium, a)]);
-console.log(
-  `  program not above chromium: ${pairs.map(([a, p, c]) => `${a.name} ${pc(p)} vs ${pc(c)}`).join(', ')}: ${verdict(pairs.every(([, p, c]) => p <= c))}`,
-);
-console.log(`  (still frames, the floor of the per-frame work: ${pc(cpu(sides.still, defaultAgenda))} with the default agenda)`);
+const x100 = (v) => `${v.toFixed(2)} x`;
+console.log(`\nTargets (clock running unless said; all of a side's processes summed; floor ${pc(floorCpu)}):`);
+const floorLimits = [1.25, 1.35, 1.35];
+AGENDAS.forEach((agenda, i) => {
+  const p = cpu(sides.program, agenda);
+  const c = cpu(sides.chromium, agenda);
+  console.log(
+    `  ${pad(agenda.name, 16)}program ${pc(p)}: ${x100(p / floorCpu)} the floor (at most ${floorLimits[i]} x: ${verdict(p / floorCpu <= floorLimits[i])}),` +
+      ` ${x100(p / c)} chromium (at most 0.6 x: ${verdict(p / c <= 0.6)})`,
+  );
+});
+const stoppedCpu = cpu(sides.program, AGENDAS[0], 'stopped');
+console.log(`  clock stopped at most 0.5 %: program ${pc(stoppedCpu)}: ${verdict(stoppedCpu <= 0.5)}`);
+console.log(`  (still frames, the HUD's per-frame floor: ${pc(cpu(sides.still, AGENDAS[0]))}, ${x100(cpu(sides.still, AGENDAS[0]) / floorCpu)} the floor)`);
 
 // The size of the page the program embeds.
 const source = readFileSync(generated, 'utf8');

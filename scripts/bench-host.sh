@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the page, the program (Release, build/bench), its still-frames
-# variant (build/bench-still) and the first-paint probe, then prints the host
-# benchmark (see bench-host.mjs). Takes about a quarter of an hour.
+# variant (build/bench-still), the program with the floor page
+# (build/bench-floor, from scripts/bench/floor) and the first-paint probe,
+# then prints the host benchmark (see bench-host.mjs). Takes about half an
+# hour; LUMIVANE_BENCH_QUICK=1 about ten minutes.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 cd "$ROOT"
@@ -34,8 +36,14 @@ step still-page bash -c 'cd page && npx vite build --mode still-frames --outDir 
   step configure-still cmake -S "$ROOT" -B "$still" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVANE_PAGE_DIST="$still/page"
 step build-still cmake --build "$still" -j3 --target lumivane
 
+floor="$ROOT/build/bench-floor"
+log "building the program with the floor page ($floor)"
+[[ -f "$floor/build.ninja" ]] ||
+  step configure-floor cmake -S "$ROOT" -B "$floor" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVANE_PAGE_DIST="$ROOT/scripts/bench/floor"
+step build-floor cmake --build "$floor" -j3 --target lumivane
+
 step probe cc -O2 -Wall -Wextra -o "$build/first-paint" scripts/bench/first-paint.c -lXdamage -lX11
 
 log "measuring"
-exec node "$ROOT/scripts/bench-host.mjs" "$build/host/lumivane" "$still/host/lumivane" "$ROOT/page/dist" \
+exec node "$ROOT/scripts/bench-host.mjs" "$build/host/lumivane" "$still/host/lumivane" "$floor/host/lumivane" "$ROOT/page/dist" \
   "$build/first-paint" "$build/host/assets/lumivane_page_assets.cpp"

@@ -51,6 +51,13 @@ function useStillFrames(clock: { elapsedSeconds: number; running: boolean }): nu
   return shown.current;
 }
 
+// The clock texts show whole seconds: each is formatted when its second
+// changes, not on every frame.
+function useClockText(seconds: number): string {
+  const whole = Math.max(0, Math.ceil(seconds));
+  return useMemo(() => formatClock(whole), [whole]);
+}
+
 export function App() {
   // --- State -------------------------------------------------------------
   // Set through the page setters below, never directly.
@@ -87,6 +94,8 @@ export function App() {
   // The clocks show whole seconds (rounded up), so they change once a second.
   const wholeElapsed = Math.ceil(position.elapsedSeconds);
   const compactPosition = useMemo(() => ({ elapsedSeconds: wholeElapsed }), [wholeElapsed]);
+  const remainingText = useClockText(currentRemaining);
+  const elapsedText = useClockText(position.elapsedSeconds);
 
   // The latest values, for the operations and the key handler; the setters
   // write them at once.
@@ -216,7 +225,7 @@ export function App() {
           locked={locked}
           running={clock.running}
           currentLabel={currentItem?.label}
-          remainingText={formatClock(currentRemaining)}
+          remainingText={remainingText}
           openAgenda={openAgenda}
           toggleCompact={toggleCompact}
           openSettings={openSettings}
@@ -257,7 +266,7 @@ export function App() {
           hasItems={items.length > 0}
           hasCurrentItem={currentItem !== undefined}
           locked={locked}
-          elapsedText={formatClock(position.elapsedSeconds)}
+          elapsedText={elapsedText}
           totalText={totalText}
           toggleClock={clock.toggle}
           restart={edits.restartTimeline}

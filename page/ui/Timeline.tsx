@@ -9,7 +9,7 @@ import { isVerticalEdge, Playhead } from './Playhead.tsx';
 import { devicePixels, pixelRatio, snapFraction } from './pixelSteps.ts';
 import { resyncKeyOf } from './playheadMotion.ts';
 import { useLatest } from './pageSnapshot.ts';
-import { Pure, sameProps } from './pure.ts';
+import { Pure } from './pure.ts';
 
 export type SegmentState = 'past' | 'current' | 'future';
 
@@ -180,11 +180,25 @@ class Segment extends Pure<SegmentProps> {
   }
 }
 
-/** `values`, or the array given last time when it holds the same numbers. */
-function useSameWhileEqual(values: readonly number[]): readonly number[] {
-  const last = useRef(values);
+/**
+ * Each segment's opacity: the past ones fade, the others are whole. It is
+ * the array of the last render while no value changed, which is most frames,
+ * and a frame that changes nothing allocates nothing for it.
+ */
+function useOpacities(
+  items: readonly AgendaItem[],
+  starts: readonly number[],
+  total: number,
+  elapsed: number,
+  currentIndex: number,
+): readonly number[] {
+  const last = useRef<readonly number[]>([]);
+  const opacityAt = (index: number): number =>
+    index < currentIndex ? writtenOpacity(pastOpacity(starts[index], items[index].durationSeconds, total, elapsed)) : 1;
   const previous = last.current;
-  if (!sameProps(values, previous)) last.current = values;
+  let same = previous.length === items.length;
+  for (let index = 0; same && index < items.length; index++) same = previous[index] === opacityAt(index);
+  if (!same) last.current = items.map((_, index) => opacityAt(index));
   return last.current;
 }
 
@@ -292,10 +306,14 @@ export function Timeline({
     currentProgress =
       trackPixels > 0 && total > 0 ? snapFraction(exact, Math.round((trackPixels * current.durationSeconds) / total)) : exact;
   }
-  const opacities = useSameWhileEqual(
-    items.map((item, index) =>
-      index < currentIndex ? writtenOpacity(pastOpacity(starts[index], item.durationSeconds, total, elapsed)) : 1,
-    ),
+  const opacities = useOpacities(items, starts, total, elapsed, currentIndex);
+
+  // Built when the selection changes: a fresh template string every frame
+  // would be compared (and flattened) on every frame.
+  const selectedId = items[selectedIndex]?.id;
+  const activeDescendant = useMemo(
+    () => (selectedId === undefined ? undefined : `segment-${selectedId}`),
+    [selectedId],
   );
 
   if (items.length === 0) {
@@ -308,14 +326,13 @@ export function Timeline({
   }
 
   const { sizes } = layout;
-  const selectedItem = items[selectedIndex];
 
   return (
     <div
       class="timeline"
       role="listbox"
       aria-label="Agenda timeline"
-      aria-activedescendant={selectedItem ? `segment-${selectedItem.id}` : undefined}
+      aria-activedescendant={activeDescendant}
       ref={timelineRef}
     >
       <div class="timeline-segments" ref={track}>

@@ -55,6 +55,8 @@ export function timelineClock(totalSeconds: number): ClockState {
 
   useEffect(() => clock.clampToTotal(), [clock, totalSeconds]);
 
-  return { elapsedSeconds, running, ...clock.operations };
+  // Spelled out: a spread of the operations costs more on every frame.
+  const { setElapsedSeconds, toggle, pause, start, restart } = clock.operations;
+  return { elapsedSeconds, running, setElapsedSeconds, toggle, pause, start, restart };
 }
 /* eslint-enable react-hooks/rules-of-hooks */
