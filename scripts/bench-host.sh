@@ -31,7 +31,7 @@ step build cmake --build "$build" -j3 --target lumivane
 
 still="$ROOT/build/bench-still"
 log "building the still-frames variant ($still)"
-step still-page bash -c 'cd page && npx vite build --mode still-frames --outDir "$1" --emptyOutDir' - "$still/page"
+step still-page bash -c 'cd page && npx vite build --config bench/still-frames.config.ts --outDir "$1" --emptyOutDir' - "$still/page"
 [[ -f "$still/build.ninja" ]] ||
   step configure-still cmake -S "$ROOT" -B "$still" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVANE_PAGE_DIST="$still/page"
 step build-still cmake --build "$still" -j3 --target lumivane

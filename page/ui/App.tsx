@@ -40,17 +40,6 @@ const TimePromptView = pure(TimePrompt);
 const CompactClocksView = pure(CompactClocks);
 const CompactWindowControlsView = pure(CompactWindowControls);
 
-// A benchmark build (Vite mode "still-frames") keeps showing where the clock
-// stood when it started: it still publishes and renders every frame, but no
-// frame changes anything, which gives the floor of the per-frame work.
-const stillFrames = import.meta.env.MODE === 'still-frames';
-
-function useStillFrames(clock: { elapsedSeconds: number; running: boolean }): number {
-  const shown = useRef(clock.elapsedSeconds);
-  if (!stillFrames || !clock.running) shown.current = clock.elapsedSeconds;
-  return shown.current;
-}
-
 // The clock texts show whole seconds: each is formatted when its second
 // changes, not on every frame.
 function useClockText(seconds: number): string {
@@ -82,8 +71,7 @@ export function App() {
   const total = useMemo(() => sumDurations(items), [items]);
   const totalText = useMemo(() => formatDuration(total), [total]);
   const clock = timelineClock(total);
-  const shownElapsed = useStillFrames(clock);
-  const position = useMemo(() => positionAt(items, shownElapsed), [items, shownElapsed]);
+  const position = useMemo(() => positionAt(items, clock.elapsedSeconds), [items, clock.elapsedSeconds]);
   const currentItem: AgendaItem | undefined = position.currentIndex === -1 ? undefined : items[position.currentIndex];
   const compactActive = settings.compactMode && openOverlay === null && editingIndex === null;
   const status = statusWord(clock, position);
