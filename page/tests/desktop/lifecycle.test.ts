@@ -83,87 +83,75 @@ describe('the program', () => {
     session = await Session.start(desktop.env);
     expect(await session.execute("return localStorage.getItem('lumivane.desktop-test')")).toBe('kept');
   });
-});
 
-describe('the program whose web process ends', () => {
-  let desktop: Desktop & { stop(): Promise<void> };
-  let session: Session | undefined;
+  describe('whose web process ends', () => {
+    const kill = (pid: number) => process.kill(pid, 'SIGKILL');
 
-  beforeEach(async () => {
-    desktop = await startDesktop();
-  });
-  afterEach(async () => {
-    await session?.stop();
-    session = undefined;
-    await desktop?.stop();
-  });
+    // The session ends with the page (the driver drops it), so the new page is
+    // seen from outside: its start-up dock, its pixels and a stylesheet save.
+    it('loads its page again in the same window, with the stored agenda and settings and the clock at 0, stopped', async () => {
+      session = await Session.start(desktop.env);
+      await session.execute("localStorage.setItem('lumivane.agenda', 'Plan 2m\\nBuild 3m')");
+      await session.execute("localStorage.setItem('lumivane.settings', JSON.stringify({ edge: 'bottom', _version: 8 }))");
+      await session.execute("setTimeout(() => window.__lumivaneIpc.invoke('shell|window|close', { label: 'main' }), 50)");
+      expect(await session.waitForExit()).toBe(0);
 
-  const kill = (pid: number) => process.kill(pid, 'SIGKILL');
+      const run = startDirect(desktop.env);
+      try {
+        const id = await findWindow(desktop.display);
+        const docked = { x: 0, y: 840, width: 1920, height: 240 };
+        await windowSettlesAt(desktop.display, id, docked);
+        const stopped = await steadyWindow(desktop.display, id);
+        await xdotool(desktop.display, 'windowactivate', '--sync', id);
+        await xdotool(desktop.display, 'key', 'space');
+        await waitFor('the clock to run', async () => differingPixels(stopped, await captureWindow(desktop.display, id)) > 0);
+        // Moved off its edge, so that the new page's own dock request shows.
+        await xdotool(desktop.display, 'windowmove', id, '0', '100');
+        await waitFor('the window to move', async () => (await windowBox(desktop.display, id)).y === 100);
 
-  // The session ends with the page (the driver drops it), so the new page is
-  // seen from outside: its start-up dock, its pixels and a stylesheet save.
-  it('loads its page again in the same window, with the stored agenda and settings and the clock at 0, stopped', async () => {
-    session = await Session.start(desktop.env);
-    await session.execute("localStorage.setItem('lumivane.agenda', 'Plan 2m\\nBuild 3m')");
-    await session.execute("localStorage.setItem('lumivane.settings', JSON.stringify({ edge: 'bottom', _version: 8 }))");
-    await session.execute("setTimeout(() => window.__lumivaneIpc.invoke('shell|window|close', { label: 'main' }), 50)");
-    expect(await session.waitForExit()).toBe(0);
-
-    const run = startDirect(desktop.env);
-    try {
-      const id = await findWindow(desktop.display);
-      const docked = { x: 0, y: 840, width: 1920, height: 240 };
-      await windowSettlesAt(desktop.display, id, docked);
-      const stopped = await steadyWindow(desktop.display, id);
-      await xdotool(desktop.display, 'windowactivate', '--sync', id);
-      await xdotool(desktop.display, 'key', 'space');
-      await waitFor('the clock to run', async () => differingPixels(stopped, await captureWindow(desktop.display, id)) > 0);
-      // Moved off its edge, so that the new page's own dock request shows.
-      await xdotool(desktop.display, 'windowmove', id, '0', '100');
-      await waitFor('the window to move', async () => (await windowBox(desktop.display, id)).y === 100);
-
-      kill(await webProcess(desktop.home));
-      await windowSettlesAt(desktop.display, id, docked, 30_000);
-      expect(await findWindow(desktop.display)).toBe(id);
-      // The stored agenda and edge, the clock at 0 and stopped: the frame of the first start.
-      const again = await steadyWindow(desktop.display, id);
-      expect(differingPixels(stopped, again)).toBe(0);
-      // The new page has its channel: the stylesheet's saves reach it.
-      writeFileSync(join(desktop.home.configFolder, 'custom.css'), ':root { --hud-rgb: 150 20 20; }\n');
-      await waitFor('the saved stylesheet in the new page', async () =>
-        differingPixels(stopped, await captureWindow(desktop.display, id)) > 1000,
-      );
-      expect(run.child.exitCode).toBe(null);
-    } finally {
-      await run.stop();
-    }
-  });
-
-  it('ends with status 101 and a message once the process has ended three times in a short time', async () => {
-    const run = startDirect(desktop.env);
-    try {
-      await findWindow(desktop.display);
-      const ended: number[] = [];
-      for (let i = 0; i < 3; i++) {
-        const pid = await webProcess(desktop.home, ended);
-        kill(pid);
-        ended.push(pid);
+        kill(await webProcess(desktop.home));
+        await windowSettlesAt(desktop.display, id, docked, 30_000);
+        expect(await findWindow(desktop.display)).toBe(id);
+        // The stored agenda and edge, the clock at 0 and stopped: the frame of the first start.
+        const again = await steadyWindow(desktop.display, id);
+        expect(differingPixels(stopped, again)).toBe(0);
+        // The new page has its channel: the stylesheet's saves reach it.
+        writeFileSync(join(desktop.home.configFolder, 'custom.css'), ':root { --hud-rgb: 150 20 20; }\n');
+        await waitFor('the saved stylesheet in the new page', async () =>
+          differingPixels(stopped, await captureWindow(desktop.display, id)) > 1000,
+        );
+        expect(run.child.exitCode).toBe(null);
+      } finally {
+        await run.stop();
       }
-      const exit = await Promise.race([
-        run.exited,
-        new Promise<undefined>((done) => setTimeout(done, 15_000)),
-      ]);
-      expect(exit?.code).toBe(101);
-      // One report, at the point of giving up.
-      expect(exit?.stderr.match(/^fatal error on thread .*$/gm)).toEqual([
-        "fatal error on thread 'main': error while running Lumivane: the page's web process ended 3 times within 30 s " +
-          '(the last time it crashed); the page is not loaded again',
-      ]);
-      // Ended through the usual exit steps, which save the window state.
-      const stateFile = join(desktop.home.configFolder, '.window-state.json');
-      expect(Object.keys(JSON.parse(readFileSync(stateFile, 'utf8')))).toContain('main');
-    } finally {
-      await run.stop();
-    }
+    });
+
+    it('ends with status 101 and a message once the process has ended three times in a short time', async () => {
+      const run = startDirect(desktop.env);
+      try {
+        await findWindow(desktop.display);
+        const ended: number[] = [];
+        for (let i = 0; i < 3; i++) {
+          const pid = await webProcess(desktop.home, ended);
+          kill(pid);
+          ended.push(pid);
+        }
+        const exit = await Promise.race([
+          run.exited,
+          new Promise<undefined>((done) => setTimeout(done, 15_000)),
+        ]);
+        expect(exit?.code).toBe(101);
+        // One report, at the point of giving up.
+        expect(exit?.stderr.match(/^fatal error on thread .*$/gm)).toEqual([
+          "fatal error on thread 'main': error while running Lumivane: the page's web process ended 3 times within 30 s " +
+            '(the last time it crashed); the page is not loaded again',
+        ]);
+        // Ended through the usual exit steps, which save the window state.
+        const stateFile = join(desktop.home.configFolder, '.window-state.json');
+        expect(Object.keys(JSON.parse(readFileSync(stateFile, 'utf8')))).toContain('main');
+      } finally {
+        await run.stop();
+      }
+    });
   });
 });
