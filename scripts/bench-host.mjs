@@ -1,18 +1,22 @@
 // Host benchmark: the program and `chromium --app` showing the same built
-// page in the same window, a 1920x240 client area at the top of a 1920x1080
-// screen (Xvfb, openbox, xcompmgr). Prints figures; not a test.
+// page in the same window: the strip the program docks to at the top of an
+// Xvfb screen with openbox and xcompmgr (1920x240 on 1920x1080 for most
+// cases; the compact strip; GDK scale 2 on 3840x2160). Prints figures; not a
+// test.
 //
-// Every case (side x agenda) runs in a fresh home. A preparation start with
-// automation stores the agenda, checks the window's size and locates the
-// clock texts; the measured start has no automation attached and gives:
+// Every case (side x case) runs in a fresh home. A preparation start with
+// automation stores the case's agenda and settings, checks the window's size
+// and locates the clock texts; the measured start has no automation attached
+// and gives:
 // - start to first paint, from the X server's damage reports on the new
 //   window (scripts/bench/first-paint.c), not from polled screenshots;
 // - memory 10 s after the start: USS (Private_Clean + Private_Dirty), its
 //   dirty part, and PSS, summed over all the side's processes;
 // - CPU in % of one core, per process and summed, with the clock stopped
-//   (default agenda) and running, and the X server's and the compositor's
+//   (first case) and running, and the X server's and the compositor's
 //   beside it. The clock is started with the Space key; two captures of the
-//   clock texts 1.5 s apart must differ, or the run fails.
+//   clock texts 1.5 s apart must differ, or the run fails. The settings
+//   panel case then opens the panel with Ctrl+, (its pixels must change).
 // The sides alternate and each case runs three times; medians are printed.
 //
 // "still frames" is the program with a page that publishes the clock and
@@ -20,10 +24,12 @@
 // per-frame work. "floor" is the program's own window and web view showing
 // a page that only runs an animation-frame loop and changes one text a
 // second (scripts/bench/floor): the floor of any page that draws every
-// frame. Each CPU figure is printed as a ratio to it and to chromium.
+// frame. Both run beside the first case. Each CPU figure is printed as a
+// ratio to the floor and to chromium.
 //
 // LUMIVANE_BENCH_QUICK=1 runs two rounds with shorter windows (a few
-// minutes); LUMIVANE_BENCH_ROUNDS=N sets the number of rounds.
+// minutes); LUMIVANE_BENCH_ROUNDS=N sets the number of rounds;
+// LUMIVANE_BENCH_CASES="compact strip,GDK scale 2" runs only the cases named.
 //
 //   node scripts/bench-host.mjs <program> <still-frames program> <floor program>
 //        <page dist> <first-paint probe> <generated page_assets.cpp>
@@ -38,8 +44,12 @@ const [program, stillProgram, floorProgram, dist, probe, generated] = process.ar
 const ROOT = resolve(dirname(new URL(import.meta.url).pathname), '..');
 const { chromium } = createRequire(join(ROOT, 'page/package.json'))('playwright-core');
 
-const SCREEN = { width: 1920, height: 1080 };
-const WINDOW = { width: 1920, height: 240 };
+// The screens: the strip's usual one, and one at twice the density (GDK_SCALE=2
+// for the program, a device scale factor of 2 for the browser).
+const SCREENS = {
+  normal: { width: 1920, height: 1080, scale: 1 },
+  double: { width: 3840, height: 2160, scale: 2 },
+};
 const QUICK = process.env.LUMIVANE_BENCH_QUICK === '1';
 const REPEATS = Number(process.env.LUMIVANE_BENCH_ROUNDS) || (QUICK ? 2 : 3);
 const MEMORY_AFTER_MS = QUICK ? 5_000 : 10_000;
@@ -53,15 +63,39 @@ const CLOCK_CHECK_MS = 1_500;
 const TICK = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim());
 
 const agendaOf = (count) => Array.from({ length: count }, (_, i) => `Item ${i + 1} ${(i % 9) + 1}m`).join('\n');
-const AGENDAS = [
-  { name: 'default agenda', text: null, items: 4 },
-  { name: '50 items', text: agendaOf(50), items: 50 },
-  { name: '500 items', text: agendaOf(500), items: 500 },
-];
 // The page's elements whose pixels tell its state: the current item's and
-// the whole timeline's clock texts, and the play button.
+// the whole timeline's clock texts (the compact strip shows the first only), and the
+// play button.
 const CLOCK_TEXTS = ['.now strong', '.overall-time'];
+const COMPACT_CLOCK_TEXTS = ['.compact-clock'];
 const PLAY_BUTTON = '.play-button';
+const SETTINGS_PANEL = '.settings-overlay';
+// Each case: the agenda (null: the default one) and settings stored before
+// the measured start, its screen, the window the program docks to there (in
+// device pixels, at the top left), the keys pressed once the clock runs, and
+// its CPU target as a multiple of the floor. The floor and the still-frames
+// variant run beside the first case only.
+const CASES = [
+  { name: 'default agenda', text: null, items: 4, target: 1.25 },
+  { name: '50 items', text: agendaOf(50), items: 50, target: 1.35 },
+  { name: '500 items', text: agendaOf(500), items: 500, target: 1.35 },
+  {
+    name: 'compact strip',
+    text: null,
+    items: 4,
+    settings: { compactMode: true },
+    window: { width: 1920, height: 76 },
+    clockTexts: COMPACT_CLOCK_TEXTS,
+    target: 1.3,
+  },
+  { name: 'GDK scale 2', text: null, items: 4, screen: 'double', window: { width: 3840, height: 480 }, target: 1.3 },
+  { name: 'settings panel open', text: null, items: 4, keys: ['ctrl+comma'], panel: SETTINGS_PANEL },
+].map((c) => ({ screen: 'normal', window: { width: 1920, height: 240 }, clockTexts: CLOCK_TEXTS, ...c }));
+// LUMIVANE_BENCH_CASES="name,name" runs only those cases.
+const chosen = process.env.LUMIVANE_BENCH_CASES?.split(',').map((n) => n.trim());
+const RUN_CASES = chosen ? CASES.filter((c) => chosen.includes(c.name)) : CASES;
+if (RUN_CASES.length === 0) throw new Error(`no such case: ${chosen.join(', ')}; the cases: ${CASES.map((c) => c.name).join(', ')}`);
+const FIRST_CASE = CASES[0];
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const now = () => Number(process.hrtime.bigint()) / 1e6; // CLOCK_MONOTONIC, as the probe's
@@ -209,14 +243,14 @@ async function stopAll(pids) {
 // ---- display
 
 const x = (env, tool, args, options = {}) =>
-  execFileSync(tool, args, { env, stdio: ['ignore', 'pipe', 'ignore'], ...options });
+  execFileSync(tool, args, { env, stdio: ['ignore', 'pipe', 'ignore'], maxBuffer: 64 << 20, ...options });
 
-async function startDisplay() {
+async function startDisplay(screen) {
   let n = 500 + Math.floor(Math.random() * 400);
   while (existsSync(`/tmp/.X11-unix/X${n}`) || existsSync(`/tmp/.X${n}-lock`)) n++;
   const env = { ...process.env, DISPLAY: `:${n}` };
   delete env.WAYLAND_DISPLAY;
-  const server = start('Xvfb', [env.DISPLAY, '-screen', '0', `${SCREEN.width}x${SCREEN.height}x24`, '-nolisten', 'tcp']);
+  const server = start('Xvfb', [env.DISPLAY, '-screen', '0', `${screen.width}x${screen.height}x24`, '-nolisten', 'tcp']);
   await waitFor('the virtual display', () => existsSync(`/tmp/.X11-unix/X${n}`), 10_000);
   const windowManager = start('openbox', ['--config-file', join(ROOT, 'scripts/bench/openbox.xml')], { env });
   await waitFor('the window manager', () => /window id/.test(x(env, 'xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'])));
@@ -225,7 +259,7 @@ async function startDisplay() {
   await waitFor('the compositor', () => x(env, 'xdotool', ['search', '--name', '^xcompmgr$']).length > 0);
   // The pointer stays away from the windows.
   x(env, 'xdotool', ['mousemove', '960', '900']);
-  return { env, pids: { 'X server': server.pid, compositor: compositor.pid }, windowManager };
+  return { env, screen, pids: { 'X server': server.pid, compositor: compositor.pid }, windowManager };
 }
 
 function geometry(env, id) {
@@ -234,7 +268,7 @@ function geometry(env, id) {
   return { x: n('Absolute upper-left X'), y: n('Absolute upper-left Y'), width: n('Width'), height: n('Height') };
 }
 
-const atTop = (g) => g.x === 0 && g.y === 0 && g.width === WINDOW.width && g.height === WINDOW.height;
+const atTop = (g, window) => g.x === 0 && g.y === 0 && g.width === window.width && g.height === window.height;
 const showGeometry = (g) => `${g.width}x${g.height}+${g.x}+${g.y}`;
 
 // The window's own pixels inside each rectangle (window coordinates).
@@ -257,11 +291,11 @@ async function steadyCapture(env, id, rects) {
 }
 
 // What a prepared page shows in its clock texts, found by its title.
-async function clockPixels(env, layout) {
+async function clockPixels(env, layout, selectors) {
   const id = await waitFor('the window "Lumivane"', () =>
     x(env, 'xdotool', ['search', '--onlyvisible', '--name', '^Lumivane$']).toString().trim().split('\n')[0],
   );
-  return steadyCapture(env, id, CLOCK_TEXTS.map((s) => layout.rects[s]));
+  return steadyCapture(env, id, selectors.map((s) => layout.rects[s]));
 }
 
 // ---- first paint
@@ -315,6 +349,7 @@ function freshHome(display) {
     XDG_CACHE_HOME: join(dir, 'cache'),
     XDG_RUNTIME_DIR: join(dir, 'runtime'),
   };
+  if (display.screen.scale !== 1) env.GDK_SCALE = String(display.screen.scale);
   for (const key of ['HOME', 'XDG_CONFIG_HOME', 'XDG_DATA_HOME', 'XDG_CACHE_HOME', 'XDG_RUNTIME_DIR'])
     mkdirSync(env[key], { recursive: true, mode: 0o700 });
   const remove = () => {
@@ -324,15 +359,16 @@ function freshHome(display) {
   return { dir, env, remove };
 }
 
-// In the page: the window's inner size and the rectangles of the given
-// elements, in window pixels with a pixel of margin.
+// In the page: the window's inner size (CSS pixels) and the rectangles of the
+// given elements, in device pixels with a pixel of margin.
 function pageLayout(selectors) {
+  const k = devicePixelRatio;
   const box = (selector) => {
     const r = document.querySelector(selector)?.getBoundingClientRect();
     if (!r) return null;
-    const x = Math.max(0, Math.floor(r.left) - 1);
-    const y = Math.max(0, Math.floor(r.top) - 1);
-    return { x, y, width: Math.ceil(r.right) + 1 - x, height: Math.ceil(r.bottom) + 1 - y };
+    const x = Math.max(0, Math.floor(r.left * k) - 1);
+    const y = Math.max(0, Math.floor(r.top * k) - 1);
+    return { x, y, width: Math.ceil(r.right * k) + 1 - x, height: Math.ceil(r.bottom * k) + 1 - y };
   };
   return {
     width: innerWidth,
@@ -345,6 +381,25 @@ const layoutScript = `return (${pageLayout})(arguments[0]);`;
 
 // ---- the sides
 
+// What a prepared page must show: the case's window in CSS pixels and its
+// agenda's segments.
+const showsCase = (layout, benchCase, scale) =>
+  layout.width === benchCase.window.width / scale &&
+  layout.height === benchCase.window.height / scale &&
+  layout.segments === benchCase.items;
+
+// The case's agenda and settings, stored in the page's local storage, and the
+// page loaded again with them (run in the page).
+function storeCase(text, settings, settingsKey) {
+  if (text !== null) localStorage.setItem('lumivane.agenda', text);
+  if (settings !== null) {
+    const stored = JSON.parse(localStorage.getItem(settingsKey) ?? '{}');
+    localStorage.setItem(settingsKey, JSON.stringify({ ...stored, ...settings }));
+  }
+  location.reload();
+}
+const SETTINGS_KEY = 'lumivane.settings';
+
 // The program, prepared through WebKitWebDriver (which starts it with the
 // automation switch); its local storage is checked on disk before the
 // session ends, since the web view writes it in the background.
@@ -352,7 +407,7 @@ function programSide(label, binary, { stillFrames = false } = {}) {
   return {
     label,
     stillFrames,
-    async prepare(home, agenda) {
+    async prepare(home, benchCase, scale) {
       const port = 20_000 + Math.floor(Math.random() * 20_000);
       const driver = start('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env: home.env });
       const base = `http://127.0.0.1:${port}`;
@@ -373,27 +428,45 @@ function programSide(label, binary, { stillFrames = false } = {}) {
           if (body.value?.error) throw new Error(`${body.value.error}: ${body.value.message}`);
           return body.value;
         };
-        const layout = () => run(layoutScript, [...CLOCK_TEXTS, PLAY_BUTTON]);
-        await waitFor('the page at its docked size', async () => {
+        const layout = () => run(layoutScript, [...benchCase.clockTexts, PLAY_BUTTON]);
+        await waitFor('the page at the screen\'s width', async () => {
           const l = await layout();
-          return l.width === WINDOW.width && l.height === WINDOW.height && l.segments > 0;
+          return l.width === benchCase.window.width / scale && l.segments > 0;
         });
-        if (agenda.text !== null) {
-          await run('localStorage.setItem("lumivane.agenda", arguments[0]); location.reload();', agenda.text);
-          await waitFor('the stored agenda on disk', () => storedAgenda(home) === agenda.text, 10_000);
+        if (benchCase.text !== null || benchCase.settings) {
+          await run(`(${storeCase})(...arguments)`, benchCase.text, benchCase.settings ?? null, SETTINGS_KEY);
+          if (benchCase.text !== null)
+            await waitFor('the stored agenda on disk', () => storedValue(home, 'lumivane.agenda') === benchCase.text, 10_000);
+          if (benchCase.settings)
+            await waitFor('the stored settings on disk', () => {
+              const stored = JSON.parse(storedValue(home, SETTINGS_KEY) ?? '{}');
+              return Object.entries(benchCase.settings).every(([k, v]) => stored[k] === v);
+            }, 10_000);
         }
-        const shown = await waitFor('the page with the agenda', async () => {
-          const l = await layout();
-          return l.segments === agenda.items && l;
+        let last;
+        const shown = await waitFor('the page with the case\'s agenda and window', async () => {
+          last = await layout();
+          return showsCase(last, benchCase, scale) && last;
+        }).catch((error) => {
+          throw new Error(`${error.message} (the page last showed ${last?.segments} segments in ${last?.width}x${last?.height})`);
         });
-        const pixels = await clockPixels(home.env, shown);
+        const pixels = await clockPixels(home.env, shown, benchCase.clockTexts);
+        // Where the opened panel lies, to check that the key opened it in
+        // the measured start.
+        let panel;
+        if (benchCase.panel) {
+          await run("dispatchEvent(new KeyboardEvent('keydown', { key: ',', code: 'Comma', ctrlKey: true, bubbles: true }))");
+          panel = await waitFor('the panel', async () => (await run(layoutScript, [benchCase.panel])).rects[benchCase.panel]);
+          await run("dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', code: 'Escape', bubbles: true }))");
+          await waitFor('the panel to close', async () => !(await run(layoutScript, [benchCase.panel])).rects[benchCase.panel]);
+        }
         // Closed as the user closes it, so that the window state is saved and
         // the measured start comes up docked, as every start after the first.
         await run("setTimeout(() => window.__lumivaneIpc.invoke('shell|window|close', { label: 'main' }), 50); return true;");
         const state = join(home.env.XDG_CONFIG_HOME, 'app.lumivane.desktop/.window-state.json');
         await waitFor('the saved window state', () => existsSync(state), 10_000);
         await fetch(url, { method: 'DELETE' }).catch(() => {});
-        return { ...shown, clockPixels: pixels };
+        return { ...shown, clockPixels: pixels, panel };
       } finally {
         await stopAll(processesOf(driver.pid, home.dir));
       }
@@ -402,6 +475,13 @@ function programSide(label, binary, { stillFrames = false } = {}) {
       return start(binary, [], { env: home.env });
     },
   };
+}
+
+// The window put at the strip's place and size, as the program docks it.
+function placeAtTop(env, id, window) {
+  if (atTop(geometry(env, id), window)) return;
+  x(env, 'xdotool', ['windowsize', '--sync', id, String(window.width), String(window.height)]);
+  x(env, 'xdotool', ['windowmove', '--sync', id, '0', '0']);
 }
 
 // The program built with the floor page: nothing to prepare; its window is
@@ -415,11 +495,7 @@ function floorSide(binary) {
     launch(home) {
       return start(binary, [], { env: home.env });
     },
-    place(env, id) {
-      if (atTop(geometry(env, id))) return;
-      x(env, 'xdotool', ['windowsize', '--sync', id, String(WINDOW.width), String(WINDOW.height)]);
-      x(env, 'xdotool', ['windowmove', '--sync', id, '0', '0']);
-    },
+    place: placeAtTop,
   };
 }
 
@@ -433,8 +509,8 @@ async function measureFloor(display, side) {
     const processes = () => processesOf(child.pid, home.dir);
     const id = started.window;
     await waitFor('the window at the top', () => {
-      side.place(env, id);
-      return atTop(geometry(env, id));
+      side.place(env, id, FIRST_CASE.window);
+      return atTop(geometry(env, id), FIRST_CASE.window);
     }, 10_000, 500);
     await sleep(Math.max(0, started.t0 + MEMORY_AFTER_MS - now()));
     const memory = memoryOf(processes());
@@ -450,12 +526,12 @@ async function measureFloor(display, side) {
   }
 }
 
-// The agenda the program's web view keeps on disk (SQLite, text as UTF-16).
-function storedAgenda(home) {
+// A value the program's web view keeps on disk (SQLite, text as UTF-16).
+function storedValue(home, key) {
   const folder = join(home.env.XDG_DATA_HOME, 'app.lumivane.desktop/localstorage');
   const file = existsSync(folder) && readdirSync(folder).find((f) => f.endsWith('.localstorage'));
   if (!file) return undefined;
-  const hex = execFileSync('sqlite3', ['-readonly', join(folder, file), "SELECT hex(value) FROM ItemTable WHERE key = 'lumivane.agenda'"])
+  const hex = execFileSync('sqlite3', ['-readonly', join(folder, file), `SELECT hex(value) FROM ItemTable WHERE key = '${key}'`])
     .toString()
     .trim();
   return hex ? Buffer.from(hex, 'hex').toString('utf16le') : undefined;
@@ -464,7 +540,7 @@ function storedAgenda(home) {
 // chromium, prepared over the DevTools protocol; closing it through the
 // protocol writes its local storage.
 function chromiumSide(url) {
-  const args = (home) => [
+  const args = (home, benchCase, scale) => [
     `--app=${url}`,
     `--user-data-dir=${join(home.dir, 'chromium')}`,
     '--no-sandbox',
@@ -475,97 +551,115 @@ function chromiumSide(url) {
     '--disable-component-update',
     '--disable-sync',
     '--disable-gpu',
-    `--window-size=${WINDOW.width},${WINDOW.height}`,
+    `--force-device-scale-factor=${scale}`,
+    `--window-size=${benchCase.window.width / scale},${benchCase.window.height / scale}`,
     '--window-position=0,0',
   ];
   return {
     label: 'chromium',
-    async prepare(home, agenda) {
-      const child = start('/usr/bin/chromium', [...args(home), '--remote-debugging-port=0'], { env: home.env });
+    async prepare(home, benchCase, scale) {
+      const child = start('/usr/bin/chromium', [...args(home, benchCase, scale), '--remote-debugging-port=0'], { env: home.env });
       try {
         const portFile = join(home.dir, 'chromium/DevToolsActivePort');
         await waitFor('the DevTools port', () => existsSync(portFile) && readFileSync(portFile, 'utf8').includes('\n'));
         const browser = await chromium.connectOverCDP(`http://127.0.0.1:${readFileSync(portFile, 'utf8').split('\n')[0]}`);
         const page = await waitFor('the page', () => browser.contexts()[0]?.pages()[0]);
-        const layout = () => page.evaluate(pageLayout, [...CLOCK_TEXTS, PLAY_BUTTON]);
+        const id = await waitFor('the browser window', () =>
+          x(home.env, 'xdotool', ['search', '--onlyvisible', '--name', '^Lumivane$']).toString().trim().split('\n')[0],
+        );
+        placeAtTop(home.env, id, benchCase.window);
+        const layout = () => page.evaluate(pageLayout, [...benchCase.clockTexts, PLAY_BUTTON]);
         await waitFor('the page', async () => (await layout()).segments > 0);
-        if (agenda.text !== null) {
-          await page.evaluate((text) => localStorage.setItem('lumivane.agenda', text), agenda.text);
+        if (benchCase.text !== null || benchCase.settings) {
+          await page.evaluate(({ text, settings, key }) => {
+            if (text !== null) localStorage.setItem('lumivane.agenda', text);
+            if (settings !== null) localStorage.setItem(key, JSON.stringify({ ...JSON.parse(localStorage.getItem(key) ?? '{}'), ...settings }));
+          }, { text: benchCase.text, settings: benchCase.settings ?? null, key: SETTINGS_KEY });
           await page.reload();
         }
-        const shown = await waitFor('the page with the agenda', async () => {
-          const l = await layout();
-          return l.segments === agenda.items && l;
+        let last;
+        const shown = await waitFor('the page with the case\'s agenda and window', async () => {
+          last = await layout();
+          return showsCase(last, benchCase, scale) && last;
+        }).catch((error) => {
+          throw new Error(`${error.message} (the page last showed ${last?.segments} segments in ${last?.width}x${last?.height})`);
         });
-        const pixels = await clockPixels(home.env, shown);
+        const pixels = await clockPixels(home.env, shown, benchCase.clockTexts);
+        let panel;
+        if (benchCase.panel) {
+          await page.keyboard.press('Control+Comma');
+          panel = await waitFor('the panel', async () => (await page.evaluate(pageLayout, [benchCase.panel])).rects[benchCase.panel]);
+          await page.keyboard.press('Escape');
+          await waitFor('the panel to close', async () => !(await page.evaluate(pageLayout, [benchCase.panel])).rects[benchCase.panel]);
+        }
         await (await browser.newBrowserCDPSession()).send('Browser.close').catch(() => {});
         await waitFor('chromium to close', () => child.exitCode !== null, 10_000);
-        return { ...shown, clockPixels: pixels };
+        return { ...shown, clockPixels: pixels, panel };
       } finally {
         await stopAll(processesOf(child.pid, home.dir));
       }
     },
-    launch(home) {
-      return start('/usr/bin/chromium', args(home), { env: home.env });
+    launch(home, benchCase, scale) {
+      return start('/usr/bin/chromium', args(home, benchCase, scale), { env: home.env });
     },
     // The window is asked for at its place and size; should it be elsewhere,
     // it is put there.
-    place(env, id) {
-      if (atTop(geometry(env, id))) return;
-      x(env, 'xdotool', ['windowsize', '--sync', id, String(WINDOW.width), String(WINDOW.height)]);
-      x(env, 'xdotool', ['windowmove', '--sync', id, '0', '0']);
-    },
+    place: placeAtTop,
   };
 }
 
 // ---- one case
 
-async function measure(display, side, agenda) {
+async function measure(display, side, benchCase) {
   const home = freshHome(display);
   const env = home.env;
+  const { scale } = display.screen;
+  const window = benchCase.window;
   let child;
   try {
-    const prepared = await side.prepare(home, agenda);
-    if (prepared.width !== WINDOW.width || prepared.height !== WINDOW.height)
-      throw new Error(`${side.label}: the page has ${prepared.width}x${prepared.height}, not ${WINDOW.width}x${WINDOW.height}`);
-    const clockRects = CLOCK_TEXTS.map((s) => prepared.rects[s]);
+    const prepared = await side.prepare(home, benchCase, scale);
+    const clockRects = benchCase.clockTexts.map((s) => prepared.rects[s]);
     const playRect = [prepared.rects[PLAY_BUTTON]];
-    const started = await startWatched(env, () => side.launch(home));
+    const started = await startWatched(env, () => side.launch(home, benchCase, scale));
     child = started.child;
     const processes = () => processesOf(child.pid, home.dir);
 
     // The program docks itself; either way the window must end up as the
     // strip at the top.
     const id = started.window;
-    side.place?.(env, id);
+    side.place?.(env, id, window);
     try {
-      await waitFor('the window at the top', () => atTop(geometry(env, id)), 10_000);
+      await waitFor('the window at the top', () => atTop(geometry(env, id), window), 10_000);
     } catch {
-      throw new Error(`${side.label}: the window is at ${showGeometry(geometry(env, id))}, not ${WINDOW.width}x${WINDOW.height}+0+0`);
+      throw new Error(`${side.label}: the window is at ${showGeometry(geometry(env, id))}, not ${window.width}x${window.height}+0+0`);
     }
 
     await sleep(Math.max(0, started.t0 + MEMORY_AFTER_MS - now()));
     const memory = memoryOf(processes());
-    const stopped = agenda.text === null ? await cpuOver(STOPPED_MS, processes, display.pids) : undefined;
+    const stopped = benchCase === FIRST_CASE ? await cpuOver(STOPPED_MS, processes, display.pids) : undefined;
 
     // The prepared agenda, clock stopped: the clock texts look as they did
     // in the preparation.
     const before = capture(env, id, clockRects);
     if (!samePixels(before, prepared.clockPixels))
-      throw new Error(`${side.label}, ${agenda.name}: the page does not show what was prepared (its clock texts differ)`);
-    const playBefore = capture(env, id, playRect);
+      throw new Error(`${side.label}, ${benchCase.name}: the page does not show what was prepared (its clock texts differ)`);
+    const playBefore = prepared.rects[PLAY_BUTTON] && capture(env, id, playRect);
     x(env, 'xdotool', ['windowactivate', '--sync', id]);
     x(env, 'xdotool', ['key', 'space']);
     await sleep(300);
     const first = capture(env, id, clockRects);
     await sleep(CLOCK_CHECK_MS);
     const second = capture(env, id, clockRects);
-    const playAfter = capture(env, id, playRect);
     if (side.stillFrames) {
-      if (samePixels(playBefore, playAfter)) throw new Error(`${side.label}: the play button did not change after Space`);
+      if (samePixels(playBefore, capture(env, id, playRect))) throw new Error(`${side.label}: the play button did not change after Space`);
       if (!samePixels(first, second)) throw new Error(`${side.label}: the clock texts changed in the still-frames build`);
     } else if (samePixels(first, second) || samePixels(before, second)) {
-      throw new Error(`${side.label}, ${agenda.name}: the clock did not start (its texts did not change in ${CLOCK_CHECK_MS} ms after Space)`);
+      throw new Error(`${side.label}, ${benchCase.name}: the clock did not start (its texts did not change in ${CLOCK_CHECK_MS} ms after Space)`);
+    }
+    if (benchCase.keys) {
+      const panelBefore = capture(env, id, [prepared.panel]);
+      for (const key of benchCase.keys) x(env, 'xdotool', ['key', key]);
+      await waitFor(`${side.label}: the panel to open after ${benchCase.keys.join(', ')}`, () => !samePixels(panelBefore, capture(env, id, [prepared.panel])), 5_000);
     }
     await sleep(SETTLE_MS);
     const running = await cpuOver(RUNNING_MS, processes, display.pids);
@@ -578,7 +672,9 @@ async function measure(display, side, agenda) {
 
 // ---- the run: sides alternate, every case three times
 
-const display = await startDisplay();
+// One display per screen that the chosen cases use, for the whole run.
+const displays = {};
+for (const name of new Set(RUN_CASES.map((c) => c.screen))) displays[name] = await startDisplay(SCREENS[name]);
 const server = await serve(resolve(dist));
 const sides = {
   program: programSide('program', program),
@@ -602,15 +698,16 @@ for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
   });
 }
 
-const results = new Map(); // "side|agenda" -> [result per run]
+const results = new Map(); // "side|case" -> [result per run]
 try {
   for (let run = 0; run < REPEATS; run++) {
-    for (const agenda of AGENDAS) {
-      const order = agenda.text === null ? SIDES : [sides.program, sides.chromium];
+    for (const benchCase of RUN_CASES) {
+      const order = benchCase === FIRST_CASE ? SIDES : [sides.program, sides.chromium];
+      const display = displays[benchCase.screen];
       for (const side of run % 2 === 0 ? order : [...order].reverse()) {
-        process.stderr.write(`run ${run + 1}/${REPEATS}: ${side.label}, ${agenda.name}\n`);
-        const result = side.floor ? await measureFloor(display, side) : await measure(display, side, agenda);
-        const key = `${side.label}|${agenda.name}`;
+        process.stderr.write(`run ${run + 1}/${REPEATS}: ${side.label}, ${benchCase.name}\n`);
+        const result = side.floor ? await measureFloor(display, side) : await measure(display, side, benchCase);
+        const key = `${side.label}|${benchCase.name}`;
         results.set(key, [...(results.get(key) ?? []), result]);
       }
     }
@@ -625,11 +722,11 @@ const median = (values) => {
   const v = [...values].sort((a, b) => a - b);
   return v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
 };
-// The floor runs once per round, beside the default agenda; its figures
-// stand beside every agenda's.
-const runsOf = (side, agenda) => results.get(`${side.label}|${side.floor ? AGENDAS[0].name : agenda.name}`);
-const figure = (side, agenda, pick) => {
-  const values = runsOf(side, agenda)?.map(pick).filter((v) => v !== undefined);
+// The floor runs once per round, beside the first case; its figures stand
+// beside every case's.
+const runsOf = (side, benchCase) => results.get(`${side.label}|${side.floor ? FIRST_CASE.name : benchCase.name}`);
+const figure = (side, benchCase, pick) => {
+  const values = runsOf(side, benchCase)?.map(pick).filter((v) => v !== undefined);
   return values?.length ? { median: median(values), min: Math.min(...values), max: Math.max(...values) } : undefined;
 };
 
@@ -641,8 +738,8 @@ const ratioOf = (a, b) => (a && b && b.median > 0 ? (a.median / b.median).toFixe
 // A row: each side's median and range, then the program's ratio to chromium
 // and, for the CPU with the clock running, to the floor (the still-frames
 // variant's to the floor beside it).
-function row(name, agenda, pick, unit, digits, { ratio = true, floor = false } = {}) {
-  const [p, s, f, c] = SIDES.map((side) => figure(side, agenda, pick));
+function row(name, benchCase, pick, unit, digits, { ratio = true, floor = false } = {}) {
+  const [p, s, f, c] = SIDES.map((side) => figure(side, benchCase, pick));
   const ratios = ratio ? [pad(ratioOf(p, c), 12), floor ? pad(ratioOf(p, f), 10) + ratioOf(s, f) : ''] : [];
   console.log(`  ${pad(name, 28)}${[p, s, f, c].map((v) => pad(cell(v, unit, digits))).join('')}${ratios.join('')}`);
 }
@@ -652,38 +749,43 @@ const chromiumVersion = x(process.env, '/usr/bin/chromium', ['--version']).toStr
 console.log(`\nHost benchmark: ${REPEATS} alternating runs of each case${QUICK ? ' (quick mode)' : ''}; median (lowest-highest).`);
 console.log(`program: ${program} (WebKitGTK ${webkit}); still frames: the same program on a page that renders every frame`);
 console.log('but changes nothing; floor: the same program on a page that only runs an animation-frame loop and changes');
-console.log(`one text a second (run beside the default agenda); chromium: ${chromiumVersion}, --app on the same page over HTTP.`);
-console.log(`Window: a ${WINDOW.width}x${WINDOW.height} client area at the top of a ${SCREEN.width}x${SCREEN.height} Xvfb screen, openbox, xcompmgr.`);
-console.log('Each case: a fresh home, a start with automation that stores the agenda, then the measured start without it.');
+console.log(`one text a second (both run beside the ${FIRST_CASE.name}); chromium: ${chromiumVersion}, --app on the same page over HTTP.`);
+console.log('Windows: the client area the program docks to, at the top left of an Xvfb screen with openbox and xcompmgr:');
+for (const c of RUN_CASES) {
+  const screen = SCREENS[c.screen];
+  console.log(`  ${pad(c.name, 22)}${c.window.width}x${c.window.height} on ${screen.width}x${screen.height}, scale ${screen.scale}`);
+}
+console.log('Each case: a fresh home, a start with automation that stores its agenda and settings, then the measured start without it;');
+console.log('the settings panel case opens the panel with Ctrl+, once the clock runs.');
 console.log(
   `CPU: % of one core over ${STOPPED_MS / 1000} s (stopped) and ${RUNNING_MS / 1000} s (running, from ${SETTLE_MS / 1000} s after the start of the clock), all processes of a side summed.`,
 );
 console.log(`Memory: ${MEMORY_AFTER_MS / 1000} s after the start.`);
 console.log(`\n  ${pad('', 28)}${SIDES.map((s) => pad(s.label)).join('')}${pad('p/chromium', 12)}${pad('p/floor', 10)}still/floor`);
-for (const agenda of AGENDAS) {
-  console.log(agenda.name);
-  row('start to first paint', agenda, (r) => r.paintMs, ' ms', 0);
-  row('memory, USS', agenda, (r) => r.memory.uss, ' MiB', 1);
-  row('  of which Private_Dirty', agenda, (r) => r.memory.dirty, ' MiB', 1);
-  row('memory, PSS', agenda, (r) => r.memory.pss, ' MiB', 1);
-  if (agenda.text === null) {
-    row('CPU, clock stopped', agenda, (r) => r.stopped?.total, ' %', 1);
-    row('  X server', agenda, (r) => r.stopped?.['X server'], ' %', 1, { ratio: false });
-    row('  compositor', agenda, (r) => r.stopped?.compositor, ' %', 1, { ratio: false });
+for (const benchCase of RUN_CASES) {
+  console.log(benchCase.name);
+  row('start to first paint', benchCase, (r) => r.paintMs, ' ms', 0);
+  row('memory, USS', benchCase, (r) => r.memory.uss, ' MiB', 1);
+  row('  of which Private_Dirty', benchCase, (r) => r.memory.dirty, ' MiB', 1);
+  row('memory, PSS', benchCase, (r) => r.memory.pss, ' MiB', 1);
+  if (benchCase === FIRST_CASE) {
+    row('CPU, clock stopped', benchCase, (r) => r.stopped?.total, ' %', 1);
+    row('  X server', benchCase, (r) => r.stopped?.['X server'], ' %', 1, { ratio: false });
+    row('  compositor', benchCase, (r) => r.stopped?.compositor, ' %', 1, { ratio: false });
   }
-  row('CPU, clock running', agenda, (r) => r.running.total, ' %', 1, { floor: true });
-  row('  X server', agenda, (r) => r.running['X server'], ' %', 1, { ratio: false });
-  row('  compositor', agenda, (r) => r.running.compositor, ' %', 1, { ratio: false });
+  row('CPU, clock running', benchCase, (r) => r.running.total, ' %', 1, { floor: true });
+  row('  X server', benchCase, (r) => r.running['X server'], ' %', 1, { ratio: false });
+  row('  compositor', benchCase, (r) => r.running.compositor, ' %', 1, { ratio: false });
 }
 
 console.log('\nCPU per process (median, % of one core):');
-for (const agenda of AGENDAS) {
-  for (const phase of agenda.text === null ? ['stopped', 'running'] : ['running']) {
-    console.log(`  ${agenda.name}, clock ${phase}`);
+for (const benchCase of RUN_CASES) {
+  for (const phase of benchCase === FIRST_CASE ? ['stopped', 'running'] : ['running']) {
+    console.log(`  ${benchCase.name}, clock ${phase}`);
     for (const side of SIDES) {
-      const runs = runsOf(side, agenda);
+      const runs = runsOf(side, benchCase);
       if (!runs || (phase === 'stopped' && !runs.some((r) => r.stopped))) continue;
-      if (side.floor && agenda !== AGENDAS[0]) continue;
+      if (side.floor && benchCase !== FIRST_CASE) continue;
       const labels = [...new Set(runs.flatMap((r) => Object.keys(r[phase].byLabel)))].sort();
       const parts = labels.map((l) => `${l} ${median(runs.map((r) => r[phase].byLabel[l] ?? 0)).toFixed(1)}`);
       console.log(`    ${pad(side.label, 14)}${parts.join(' · ')}`);
@@ -693,29 +795,32 @@ for (const agenda of AGENDAS) {
 
 console.log('\nFirst paint: the first X damage after which the new window holds more than one colour; window size then:');
 for (const side of SIDES) {
-  const sizes = AGENDAS.flatMap((a) => results.get(`${side.label}|${a.name}`) ?? []).map((r) => r.paintSize);
+  const sizes = RUN_CASES.flatMap((c) => results.get(`${side.label}|${c.name}`) ?? []).map((r) => r.paintSize);
   const counts = [...new Set(sizes)].map((s) => `${s} (${sizes.filter((t) => t === s).length} of ${sizes.length})`);
-  console.log(`  ${pad(side.label, 14)}${counts.join(', ')}`);
+  if (counts.length) console.log(`  ${pad(side.label, 14)}${counts.join(', ')}`);
 }
 
-const cpu = (side, agenda, phase = 'running') => figure(side, agenda, (r) => r[phase]?.total)?.median;
-const floorCpu = cpu(sides.floor, AGENDAS[0]);
+const cpu = (side, benchCase, phase = 'running') => figure(side, benchCase, (r) => r[phase]?.total)?.median;
+const floorCpu = cpu(sides.floor, FIRST_CASE);
 const verdict = (met) => (met ? 'met' : 'NOT met');
-const pc = (v) => `${v.toFixed(1)} %`;
-const x100 = (v) => `${v.toFixed(2)} x`;
+const pc = (v) => (v === undefined ? 'not measured' : `${v.toFixed(1)} %`);
+const x100 = (v) => (Number.isFinite(v) ? `${v.toFixed(2)} x` : '-');
 console.log(`\nTargets (clock running unless said; all of a side's processes summed; floor ${pc(floorCpu)}):`);
-const floorLimits = [1.25, 1.35, 1.35];
-AGENDAS.forEach((agenda, i) => {
-  const p = cpu(sides.program, agenda);
-  const c = cpu(sides.chromium, agenda);
-  console.log(
-    `  ${pad(agenda.name, 16)}program ${pc(p)}: ${x100(p / floorCpu)} the floor (at most ${floorLimits[i]} x: ${verdict(p / floorCpu <= floorLimits[i])}),` +
-      ` ${x100(p / c)} chromium (at most 0.6 x: ${verdict(p / c <= 0.6)})`,
-  );
-});
-const stoppedCpu = cpu(sides.program, AGENDAS[0], 'stopped');
-console.log(`  clock stopped at most 0.5 %: program ${pc(stoppedCpu)}: ${verdict(stoppedCpu <= 0.5)}`);
-console.log(`  (still frames, the HUD's per-frame floor: ${pc(cpu(sides.still, AGENDAS[0]))}, ${x100(cpu(sides.still, AGENDAS[0]) / floorCpu)} the floor)`);
+for (const benchCase of RUN_CASES) {
+  const p = cpu(sides.program, benchCase);
+  const c = cpu(sides.chromium, benchCase);
+  const toFloor =
+    benchCase.target === undefined || floorCpu === undefined
+      ? ''
+      : `${x100(p / floorCpu)} the floor (at most ${benchCase.target} x: ${verdict(p / floorCpu <= benchCase.target)}), `;
+  console.log(`  ${pad(benchCase.name, 22)}program ${pc(p)}: ${toFloor}${x100(p / c)} chromium (at most 0.6 x: ${verdict(p / c <= 0.6)})`);
+}
+if (RUN_CASES.includes(FIRST_CASE)) {
+  const stoppedCpu = cpu(sides.program, FIRST_CASE, 'stopped');
+  const still = cpu(sides.still, FIRST_CASE);
+  console.log(`  clock stopped at most 0.5 %: program ${pc(stoppedCpu)}: ${verdict(stoppedCpu <= 0.5)}`);
+  console.log(`  (still frames, the HUD's per-frame floor: ${pc(still)}, ${x100(still / floorCpu)} the floor)`);
+}
 
 // The size of the page the program embeds.
 const source = readFileSync(generated, 'utf8');

@@ -2,8 +2,8 @@
 # Builds the page, the program (Release, build/bench), its still-frames
 # variant (build/bench-still), the program with the floor page
 # (build/bench-floor, from scripts/bench/floor) and the first-paint probe,
-# then prints the host benchmark (see bench-host.mjs). Takes about half an
-# hour; LUMIVANE_BENCH_QUICK=1 about ten minutes.
+# then prints the host benchmark (see bench-host.mjs). Takes about an
+# hour; LUMIVANE_BENCH_QUICK=1 about twenty minutes.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 cd "$ROOT"
