@@ -60,7 +60,6 @@ const RUNNING_MS = QUICK ? 8_000 : 15_000;
 // minute after the clock starts, at 2-4 % of a core (JITWorker threads).
 const SETTLE_MS = QUICK ? 20_000 : 30_000;
 const CLOCK_CHECK_MS = 1_500;
-const TICK = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim());
 
 const agendaOf = (count) => Array.from({ length: count }, (_, i) => `Item ${i + 1} ${(i % 9) + 1}m`).join('\n');
 // The page's elements whose pixels tell its state: the current item's and
@@ -135,7 +134,7 @@ function readProc(pid, file) {
   }
 }
 
-// Fields after the command name: [0] state, [1] ppid, [11] utime, [12] stime.
+// Fields after the command name: [0] state, [1] ppid.
 function statFields(pid) {
   const stat = readProc(pid, 'stat');
   return stat ? stat.slice(stat.lastIndexOf(')') + 2).split(' ') : undefined;
@@ -185,23 +184,51 @@ function processLabel(pid) {
   return service ? `${type} ${service}` : type;
 }
 
-function cpuTicks(pid) {
-  const f = statFields(pid);
-  return f ? Number(f[11]) + Number(f[12]) : 0;
+// Time on CPU of all of a process's threads, in nanoseconds: the scheduler's
+// own count, exact where the tick-based figures of stat come in 10 ms steps.
+function cpuNs(pid) {
+  let tasks = [];
+  try {
+    tasks = readdirSync(`/proc/${pid}/task`);
+  } catch {}
+  let ns = 0;
+  for (const task of tasks) ns += Number(readProc(pid, `task/${task}/schedstat`).split(' ')[0]) || 0;
+  return ns;
 }
 
-// CPU in % of one core over a span of time: the side's processes by label
-// and summed, and each of the display's processes (by name).
+const median = (values) => {
+  const v = [...values].sort((a, b) => a - b);
+  return v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
+};
+
+// CPU in % of one core over a span of time, read every second: the side's
+// processes by label and summed, and each of the display's processes (by
+// name). The summed figure is the median of the one-second sums: on a
+// shared host, a few seconds in which this machine is starved (every wake-up
+// then takes longer) would otherwise make the figure. The per-process
+// figures are over the whole span.
 async function cpuOver(ms, processes, others) {
-  const before = new Map([...processes(), ...Object.values(others)].map((pid) => [pid, cpuTicks(pid)]));
+  const read = () => new Map([...processes(), ...Object.values(others)].map((pid) => [pid, cpuNs(pid)]));
+  const first = read();
   const t0 = now();
-  await sleep(ms);
-  const seconds = (now() - t0) / 1000;
-  const percent = (pid) => ((cpuTicks(pid) - (before.get(pid) ?? 0)) / TICK / seconds) * 100;
+  let last = first;
+  let lastAt = t0;
+  const sums = [];
+  while (lastAt - t0 < ms - 1) {
+    await sleep(Math.min(1000, ms - (lastAt - t0)));
+    const next = read();
+    const at = now();
+    let sum = 0;
+    for (const pid of processes()) sum += (((next.get(pid) ?? 0) - (last.get(pid) ?? 0)) / 1e6 / (at - lastAt)) * 100;
+    sums.push(sum);
+    last = next;
+    lastAt = at;
+  }
+  const seconds = (lastAt - t0) / 1000;
+  const percent = (pid) => (((last.get(pid) ?? 0) - (first.get(pid) ?? 0)) / 1e9 / seconds) * 100;
   const byLabel = {};
   for (const pid of processes()) byLabel[processLabel(pid)] = (byLabel[processLabel(pid)] ?? 0) + percent(pid);
-  const total = Object.values(byLabel).reduce((a, b) => a + b, 0);
-  return { total, byLabel, ...Object.fromEntries(Object.entries(others).map(([k, pid]) => [k, percent(pid)])) };
+  return { total: median(sums), byLabel, ...Object.fromEntries(Object.entries(others).map(([k, pid]) => [k, percent(pid)])) };
 }
 
 // Memory in MiB. USS counts as private the clean code pages that no other
@@ -718,10 +745,6 @@ try {
 
 // ---- report
 
-const median = (values) => {
-  const v = [...values].sort((a, b) => a - b);
-  return v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
-};
 // The floor runs once per round, beside the first case; its figures stand
 // beside every case's.
 const runsOf = (side, benchCase) => results.get(`${side.label}|${side.floor ? FIRST_CASE.name : benchCase.name}`);
@@ -758,7 +781,10 @@ for (const c of RUN_CASES) {
 console.log('Each case: a fresh home, a start with automation that stores its agenda and settings, then the measured start without it;');
 console.log('the settings panel case opens the panel with Ctrl+, once the clock runs.');
 console.log(
-  `CPU: % of one core over ${STOPPED_MS / 1000} s (stopped) and ${RUNNING_MS / 1000} s (running, from ${SETTLE_MS / 1000} s after the start of the clock), all processes of a side summed.`,
+  `CPU: % of one core over ${STOPPED_MS / 1000} s (stopped) and ${RUNNING_MS / 1000} s (running, from ${SETTLE_MS / 1000} s after the start of the clock), all processes of a side summed:`,
+);
+console.log(
+  'the median of the one-second sums (the per-process figures below are over the whole span, so they need not add up to it).',
 );
 console.log(`Memory: ${MEMORY_AFTER_MS / 1000} s after the start.`);
 console.log(`\n  ${pad('', 28)}${SIDES.map((s) => pad(s.label)).join('')}${pad('p/chromium', 12)}${pad('p/floor', 10)}still/floor`);
