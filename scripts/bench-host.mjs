@@ -415,6 +415,17 @@ const showsCase = (layout, benchCase, scale) =>
   layout.height === benchCase.window.height / scale &&
   layout.segments === benchCase.items;
 
+// The page's layout once it shows the case; the error says what it showed last.
+async function caseShown(layout, benchCase, scale) {
+  let last;
+  return waitFor("the page with the case's agenda and window", async () => {
+    last = await layout();
+    return showsCase(last, benchCase, scale) && last;
+  }).catch((error) => {
+    throw new Error(`${error.message} (the page last showed ${last?.segments} segments in ${last?.width}x${last?.height})`);
+  });
+}
+
 // The case's agenda and settings, stored in the page's local storage, and the
 // page loaded again with them (run in the page).
 function storeCase(text, settings, settingsKey) {
@@ -470,13 +481,7 @@ function programSide(label, binary, { stillFrames = false } = {}) {
               return Object.entries(benchCase.settings).every(([k, v]) => stored[k] === v);
             }, 10_000);
         }
-        let last;
-        const shown = await waitFor('the page with the case\'s agenda and window', async () => {
-          last = await layout();
-          return showsCase(last, benchCase, scale) && last;
-        }).catch((error) => {
-          throw new Error(`${error.message} (the page last showed ${last?.segments} segments in ${last?.width}x${last?.height})`);
-        });
+        const shown = await caseShown(layout, benchCase, scale);
         const pixels = await clockPixels(home.env, shown, benchCase.clockTexts);
         // Where the opened panel lies, to check that the key opened it in
         // the measured start.
@@ -604,13 +609,7 @@ function chromiumSide(url) {
           }, { text: benchCase.text, settings: benchCase.settings ?? null, key: SETTINGS_KEY });
           await page.reload();
         }
-        let last;
-        const shown = await waitFor('the page with the case\'s agenda and window', async () => {
-          last = await layout();
-          return showsCase(last, benchCase, scale) && last;
-        }).catch((error) => {
-          throw new Error(`${error.message} (the page last showed ${last?.segments} segments in ${last?.width}x${last?.height})`);
-        });
+        const shown = await caseShown(layout, benchCase, scale);
         const pixels = await clockPixels(home.env, shown, benchCase.clockTexts);
         let panel;
         if (benchCase.panel) {
