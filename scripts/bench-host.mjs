@@ -21,11 +21,11 @@
 //
 // "still frames" is the program with a page that publishes the clock and
 // renders on every frame but changes nothing: the floor of the HUD's
-// per-frame work. "floor" is the program's own window and web view showing
-// a page that only runs an animation-frame loop and changes one text a
-// second (scripts/bench/floor): the floor of any page that draws every
-// frame. Both run beside the first case. Each CPU figure is printed as a
-// ratio to the floor and to chromium.
+// per-frame work, beside every case. "floor" is the program's own window and
+// web view showing a page that only runs an animation-frame loop and changes
+// one text a second (scripts/bench/floor): the floor of any page that draws
+// every frame, beside the first case. Each CPU figure is printed as a ratio
+// to the floor and to chromium.
 //
 // LUMIVANE_BENCH_QUICK=1 runs two rounds with shorter windows (a few
 // minutes); LUMIVANE_BENCH_ROUNDS=N sets the number of rounds;
@@ -67,13 +67,17 @@ const agendaOf = (count) => Array.from({ length: count }, (_, i) => `Item ${i + 
 // play button.
 const CLOCK_TEXTS = ['.now strong', '.overall-time'];
 const COMPACT_CLOCK_TEXTS = ['.compact-clock'];
+// What shows that the still-frames build's clock started (its clock texts
+// stand still): the play button, or the playhead's mark where the compact
+// strip hides the command strip.
 const PLAY_BUTTON = '.play-button';
+const PLAYHEAD_MARK = '.playhead-mark';
 const SETTINGS_PANEL = '.settings-overlay';
 // Each case: the agenda (null: the default one) and settings stored before
 // the measured start, its screen, the window the program docks to there (in
 // device pixels, at the top left), the keys pressed once the clock runs, and
-// its CPU target as a multiple of the floor. The floor and the still-frames
-// variant run beside the first case only.
+// its CPU target as a multiple of the floor. The still-frames variant runs
+// beside every case, the floor beside the first.
 const CASES = [
   { name: 'default agenda', text: null, items: 4, target: 1.25 },
   { name: '50 items', text: agendaOf(50), items: 50, target: 1.35 },
@@ -85,11 +89,12 @@ const CASES = [
     settings: { compactMode: true },
     window: { width: 1920, height: 76 },
     clockTexts: COMPACT_CLOCK_TEXTS,
+    startMark: PLAYHEAD_MARK,
     target: 1.3,
   },
   { name: 'GDK scale 2', text: null, items: 4, screen: 'double', window: { width: 3840, height: 480 }, target: 1.3 },
   { name: 'settings panel open', text: null, items: 4, keys: ['ctrl+comma'], panel: SETTINGS_PANEL },
-].map((c) => ({ screen: 'normal', window: { width: 1920, height: 240 }, clockTexts: CLOCK_TEXTS, ...c }));
+].map((c) => ({ screen: 'normal', window: { width: 1920, height: 240 }, clockTexts: CLOCK_TEXTS, startMark: PLAY_BUTTON, ...c }));
 // LUMIVANE_BENCH_CASES="name,name" runs only those cases.
 const chosen = process.env.LUMIVANE_BENCH_CASES?.split(',').map((n) => n.trim());
 const RUN_CASES = chosen ? CASES.filter((c) => chosen.includes(c.name)) : CASES;
@@ -466,7 +471,7 @@ function programSide(label, binary, { stillFrames = false } = {}) {
           if (body.value?.error) throw new Error(`${body.value.error}: ${body.value.message}`);
           return body.value;
         };
-        const layout = () => run(layoutScript, [...benchCase.clockTexts, PLAY_BUTTON]);
+        const layout = () => run(layoutScript, [...benchCase.clockTexts, benchCase.startMark]);
         await waitFor('the page at the screen\'s width', async () => {
           const l = await layout();
           return l.width === benchCase.window.width / scale && l.segments > 0;
@@ -600,7 +605,7 @@ function chromiumSide(url) {
           x(home.env, 'xdotool', ['search', '--onlyvisible', '--name', '^Lumivane$']).toString().trim().split('\n')[0],
         );
         placeAtTop(home.env, id, benchCase.window);
-        const layout = () => page.evaluate(pageLayout, [...benchCase.clockTexts, PLAY_BUTTON]);
+        const layout = () => page.evaluate(pageLayout, [...benchCase.clockTexts, benchCase.startMark]);
         await waitFor('the page', async () => (await layout()).segments > 0);
         if (benchCase.text !== null || benchCase.settings) {
           await page.evaluate(({ text, settings, key }) => {
@@ -645,7 +650,7 @@ async function measure(display, side, benchCase) {
   try {
     const prepared = await side.prepare(home, benchCase, scale);
     const clockRects = benchCase.clockTexts.map((s) => prepared.rects[s]);
-    const playRect = [prepared.rects[PLAY_BUTTON]];
+    const startRect = [prepared.rects[benchCase.startMark]];
     const started = await startWatched(env, () => side.launch(home, benchCase, scale));
     child = started.child;
     const processes = () => processesOf(child.pid, home.dir);
@@ -669,7 +674,7 @@ async function measure(display, side, benchCase) {
     const before = capture(env, id, clockRects);
     if (!samePixels(before, prepared.clockPixels))
       throw new Error(`${side.label}, ${benchCase.name}: the page does not show what was prepared (its clock texts differ)`);
-    const playBefore = prepared.rects[PLAY_BUTTON] && capture(env, id, playRect);
+    const startBefore = side.stillFrames && capture(env, id, startRect);
     x(env, 'xdotool', ['windowactivate', '--sync', id]);
     x(env, 'xdotool', ['key', 'space']);
     await sleep(300);
@@ -677,7 +682,8 @@ async function measure(display, side, benchCase) {
     await sleep(CLOCK_CHECK_MS);
     const second = capture(env, id, clockRects);
     if (side.stillFrames) {
-      if (samePixels(playBefore, capture(env, id, playRect))) throw new Error(`${side.label}: the play button did not change after Space`);
+      if (samePixels(startBefore, capture(env, id, startRect)))
+        throw new Error(`${side.label}, ${benchCase.name}: ${benchCase.startMark} did not change after Space`);
       if (!samePixels(first, second)) throw new Error(`${side.label}: the clock texts changed in the still-frames build`);
     } else if (samePixels(first, second) || samePixels(before, second)) {
       throw new Error(`${side.label}, ${benchCase.name}: the clock did not start (its texts did not change in ${CLOCK_CHECK_MS} ms after Space)`);
@@ -728,7 +734,7 @@ const results = new Map(); // "side|case" -> [result per run]
 try {
   for (let run = 0; run < REPEATS; run++) {
     for (const benchCase of RUN_CASES) {
-      const order = benchCase === FIRST_CASE ? SIDES : [sides.program, sides.chromium];
+      const order = benchCase === FIRST_CASE ? SIDES : [sides.program, sides.still, sides.chromium];
       const display = displays[benchCase.screen];
       for (const side of run % 2 === 0 ? order : [...order].reverse()) {
         process.stderr.write(`run ${run + 1}/${REPEATS}: ${side.label}, ${benchCase.name}\n`);
@@ -770,8 +776,8 @@ const webkit = execFileSync('pkg-config', ['--modversion', 'webkit2gtk-4.1']).to
 const chromiumVersion = x(process.env, '/usr/bin/chromium', ['--version']).toString().trim();
 console.log(`\nHost benchmark: ${REPEATS} alternating runs of each case${QUICK ? ' (quick mode)' : ''}; median (lowest-highest).`);
 console.log(`program: ${program} (WebKitGTK ${webkit}); still frames: the same program on a page that renders every frame`);
-console.log('but changes nothing; floor: the same program on a page that only runs an animation-frame loop and changes');
-console.log(`one text a second (both run beside the ${FIRST_CASE.name}); chromium: ${chromiumVersion}, --app on the same page over HTTP.`);
+console.log('but changes nothing, beside every case; floor: the same program on a page that only runs an animation-frame loop');
+console.log(`and changes one text a second, beside the ${FIRST_CASE.name}; chromium: ${chromiumVersion}, --app on the same page over HTTP.`);
 console.log('Windows: the client area the program docks to, at the top left of an Xvfb screen with openbox and xcompmgr:');
 for (const c of RUN_CASES) {
   const screen = SCREENS[c.screen];
@@ -839,12 +845,15 @@ for (const benchCase of RUN_CASES) {
       ? ''
       : `${x100(p / floorCpu)} the floor (at most ${benchCase.target} x: ${verdict(p / floorCpu <= benchCase.target)}), `;
   console.log(`  ${pad(benchCase.name, 22)}program ${pc(p)}: ${toFloor}${x100(p / c)} chromium (at most 0.6 x: ${verdict(p / c <= 0.6)})`);
+  // What the HUD costs with the per-frame render and nothing changing: a
+  // target this misses cannot be met while the page renders every frame.
+  const still = cpu(sides.still, benchCase);
+  const stillToFloor = floorCpu === undefined ? '' : `${x100(still / floorCpu)} the floor, `;
+  console.log(`  ${pad('', 22)}still frames ${pc(still)}: ${stillToFloor}${x100(still / c)} chromium`);
 }
 if (RUN_CASES.includes(FIRST_CASE)) {
   const stoppedCpu = cpu(sides.program, FIRST_CASE, 'stopped');
-  const still = cpu(sides.still, FIRST_CASE);
   console.log(`  clock stopped at most 0.5 %: program ${pc(stoppedCpu)}: ${verdict(stoppedCpu <= 0.5)}`);
-  console.log(`  (still frames, the HUD's per-frame floor: ${pc(still)}, ${x100(still / floorCpu)} the floor)`);
 }
 
 // The size of the page the program embeds.
