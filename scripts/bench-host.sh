@@ -3,7 +3,7 @@
 # variant (build/bench-still), the program with the floor page
 # (build/bench-floor, from scripts/bench/floor) and the first-paint probe,
 # then prints the host benchmark (see bench-host.mjs). Takes about an
-# hour; LUMIVANE_BENCH_QUICK=1 about twenty minutes.
+# hour; LUMIVANE_BENCH_QUICK=1 about twenty-five minutes.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 cd "$ROOT"
