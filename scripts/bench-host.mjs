@@ -27,8 +27,8 @@
 // every frame, beside the first case. Each CPU figure is printed as a ratio
 // to the floor and to chromium.
 //
-// LUMIVANE_BENCH_QUICK=1 runs two rounds with shorter windows (a few
-// minutes); LUMIVANE_BENCH_ROUNDS=N sets the number of rounds;
+// LUMIVANE_BENCH_QUICK=1 runs two rounds with shorter windows (about
+// twenty-five minutes); LUMIVANE_BENCH_ROUNDS=N sets the number of rounds;
 // LUMIVANE_BENCH_CASES="compact strip,GDK scale 2" runs only the cases named.
 //
 //   node scripts/bench-host.mjs <program> <still-frames program> <floor program>
