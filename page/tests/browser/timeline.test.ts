@@ -206,6 +206,8 @@ describe('the playhead', () => {
         return { size: `${style.width} ${style.height}`, clip: style.clipPath, top: style.top };
       });
     expect((await mark()).size).toBe('10px 10px');
+    const overall = () => page.evaluate(() => document.querySelector('.overall-time')!.textContent);
+    const atStart = await overall();
     await page.keyboard.press(' ');
     const playing = await mark();
     expect(playing.clip).toBe('polygon(50% 0px, 100% 100%, 0px 100%)');
@@ -214,6 +216,8 @@ describe('the playhead', () => {
     const bottom = await mark();
     expect(bottom.clip).toBe('polygon(0px 0px, 100% 0px, 50% 100%)');
     expect(bottom.top).toBe('0px');
+    // Paused only once the clock has moved: paused at 0 is the stopped mark.
+    await expect.poll(overall).not.toBe(atStart);
     await page.keyboard.press(' ');
     expect(await mark()).toMatchObject({ size: '10px 11px', clip: 'none', top: '0px' });
     // The paused and stopped marks win over the side docks' marks too.
