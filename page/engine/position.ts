@@ -16,8 +16,10 @@ export interface TimelinePosition {
 }
 
 export function sumDurations(items: readonly Timed[]): number {
+  // Indexed: the position is computed on every frame of a running clock,
+  // and an iterator would be one more object each time.
   let total = 0;
-  for (const item of items) total += item.durationSeconds;
+  for (let i = 0; i < items.length; i++) total += items[i].durationSeconds;
   return total;
 }
 

@@ -1,5 +1,5 @@
-import type { Ref } from 'preact';
-import { useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { createRef, type Ref } from 'preact';
+import { useState } from 'preact/hooks';
 import type { AgendaItem } from '../engine/agenda.ts';
 import type { PlaybackState } from '../engine/clock.ts';
 import { formatDuration } from '../engine/duration.ts';
@@ -8,8 +8,8 @@ import type { DockEdge } from '../engine/settings.ts';
 import { isVerticalEdge, Playhead } from './Playhead.tsx';
 import { devicePixels, pixelRatio, snapFraction } from './pixelSteps.ts';
 import { resyncKeyOf } from './playheadMotion.ts';
-import { useLatest } from './pageSnapshot.ts';
-import { Pure } from './pure.ts';
+import { Kept } from './memo.ts';
+import { keptElement, Pure } from './pure.ts';
 
 export type SegmentState = 'past' | 'current' | 'future';
 
@@ -76,28 +76,6 @@ export function segmentState(index: number, currentIndex: number): SegmentState 
 
 function percent(fraction: number): string {
   return `${fraction * 100}%`;
-}
-
-/**
- * The track's length along the bar in device pixels, 0 until it is laid
- * out; it follows every resize of the track.
- */
-function useTrackPixels(track: { current: HTMLElement | null }, vertical: boolean, shown: boolean): number {
-  const [pixels, setPixels] = useState(0);
-  useLayoutEffect(() => {
-    const element = track.current;
-    if (!element) return;
-    const measure = (): void => {
-      const length = vertical ? element.clientHeight : element.clientWidth;
-      setPixels(length > 0 ? devicePixels(length, pixelRatio()) : 0);
-    };
-    measure();
-    if (typeof ResizeObserver !== 'function') return;
-    const observer = new ResizeObserver(measure);
-    observer.observe(element);
-    return () => observer.disconnect();
-  }, [track, vertical, shown]);
-  return pixels;
 }
 
 /** What a segment calls back with its index; the same object for the view's life. */
@@ -185,21 +163,28 @@ class Segment extends Pure<SegmentProps> {
  * the array of the last render while no value changed, which is most frames,
  * and a frame that changes nothing allocates nothing for it.
  */
-function useOpacities(
+class Opacities {
+  private last: readonly number[] = [];
+
+  of(items: readonly AgendaItem[], starts: readonly number[], total: number, elapsed: number, currentIndex: number): readonly number[] {
+    const previous = this.last;
+    let same = previous.length === items.length;
+    for (let index = 0; same && index < items.length; index++)
+      same = previous[index] === opacityAt(items, starts, total, elapsed, currentIndex, index);
+    if (!same) this.last = items.map((_, index) => opacityAt(items, starts, total, elapsed, currentIndex, index));
+    return this.last;
+  }
+}
+
+function opacityAt(
   items: readonly AgendaItem[],
   starts: readonly number[],
   total: number,
   elapsed: number,
   currentIndex: number,
-): readonly number[] {
-  const last = useRef<readonly number[]>([]);
-  const opacityAt = (index: number): number =>
-    index < currentIndex ? writtenOpacity(pastOpacity(starts[index], items[index].durationSeconds, total, elapsed)) : 1;
-  const previous = last.current;
-  let same = previous.length === items.length;
-  for (let index = 0; same && index < items.length; index++) same = previous[index] === opacityAt(index);
-  if (!same) last.current = items.map((_, index) => opacityAt(index));
-  return last.current;
+  index: number,
+): number {
+  return index < currentIndex ? writtenOpacity(pastOpacity(starts[index], items[index].durationSeconds, total, elapsed)) : 1;
 }
 
 interface SegmentListProps {
@@ -245,7 +230,169 @@ class SegmentList extends Pure<SegmentListProps> {
   }
 }
 
-/** The agenda as one bar of proportional segments with the playhead; a listbox. */
+/** What follows from the items and the label limit alone. */
+interface Layout {
+  starts: readonly number[];
+  total: number;
+  sizes: readonly string[];
+  labels: readonly string[];
+}
+
+function layoutOf(items: readonly AgendaItem[], labelCharacterLimit: number | null | undefined): Layout {
+  const total = sumDurations(items);
+  const starts: number[] = [];
+  let start = 0;
+  for (const item of items) {
+    starts.push(start);
+    start += item.durationSeconds;
+  }
+  return {
+    starts,
+    total,
+    sizes: items.map((item) => percent(total > 0 ? item.durationSeconds / total : 0)),
+    labels: items.map((item) => truncateLabel(item.label, labelCharacterLimit)),
+  };
+}
+
+/** Where the playhead is placed from: the inputs of its last set-up (see Playhead). */
+interface NeedleStart {
+  progress: number;
+  remainingSeconds: number;
+}
+
+/** What a timeline makes once: its segments' callbacks and the kept values of its frames. */
+function createTimelineParts() {
+  // The segments get one set of callbacks for good, which read the latest inputs.
+  const latest: { current: Pick<TimelineProps, 'onSelect' | 'onEdit' | 'locked'> | null } = { current: null };
+  const actions: SegmentActions = {
+    select: (index) => latest.current?.onSelect(index),
+    doubleClick: (index) => {
+      if (latest.current && !latest.current.locked) latest.current.onEdit(index);
+    },
+    enterKey: (index) => {
+      latest.current?.onSelect(index);
+      if (latest.current && !latest.current.locked) latest.current.onEdit(index);
+    },
+  };
+  return {
+    latest,
+    actions,
+    layout: new Kept<Layout>(),
+    resyncKey: new Kept<string>(),
+    needle: new Kept<NeedleStart>(),
+    opacities: new Opacities(),
+    bar: new Kept<TimelineBarProps>(),
+  };
+}
+
+interface TimelineBarProps {
+  items: readonly AgendaItem[];
+  layout: Layout;
+  selectedIndex: number;
+  currentIndex: number;
+  currentProgress: number;
+  opacities: readonly number[];
+  actions: SegmentActions;
+  edge: DockEdge;
+  playbackState: PlaybackState;
+  resyncKey: string;
+  needle: NeedleStart;
+  timelineRef?: Ref<HTMLDivElement>;
+  /** Told the track's length along the bar in device pixels whenever it changes; 0 while it is not laid out. */
+  onTrackPixels: (pixels: number) => void;
+}
+
+/**
+ * What the timeline draws. The timeline hands it new props only when some of
+ * it changed, so it renders that often; it measures its track.
+ */
+class TimelineBar extends Pure<TimelineBarProps> {
+  private readonly track = createRef<HTMLDivElement>();
+  private observed: { element: HTMLElement; vertical: boolean; observer: ResizeObserver | null } | null = null;
+
+  override componentDidMount(): void {
+    this.observeTrack();
+  }
+
+  override componentDidUpdate(): void {
+    this.observeTrack();
+  }
+
+  override componentWillUnmount(): void {
+    this.observed?.observer?.disconnect();
+  }
+
+  // Measured before the frame is painted, and again whenever the track
+  // changes size, the bar turns or the track comes or goes.
+  private observeTrack(): void {
+    const element = this.track.current;
+    const vertical = isVerticalEdge(this.props.edge);
+    if (this.observed?.element === element && this.observed.vertical === vertical) return;
+    this.observed?.observer?.disconnect();
+    this.observed = null;
+    if (!element) {
+      this.props.onTrackPixels(0);
+      return;
+    }
+    const measure = (): void => {
+      const length = vertical ? element.clientHeight : element.clientWidth;
+      this.props.onTrackPixels(length > 0 ? devicePixels(length, pixelRatio()) : 0);
+    };
+    measure();
+    const observer = typeof ResizeObserver === 'function' ? new ResizeObserver(measure) : null;
+    observer?.observe(element);
+    this.observed = { element, vertical, observer };
+  }
+
+  override render({ items, layout, selectedIndex, currentIndex, edge, playbackState, needle }: TimelineBarProps) {
+    if (items.length === 0) {
+      return (
+        <div class="timeline-empty" role="status">
+          <span>No timed items yet</span>
+          <small>Open the editor and add a line such as “Introduction 5m”.</small>
+        </div>
+      );
+    }
+    const selectedId = items[selectedIndex]?.id;
+    return (
+      <div
+        class="timeline"
+        role="listbox"
+        aria-label="Agenda timeline"
+        aria-activedescendant={selectedId === undefined ? undefined : `segment-${selectedId}`}
+        ref={this.props.timelineRef}
+      >
+        <div class="timeline-segments" ref={this.track}>
+          <SegmentList
+            items={items}
+            labels={layout.labels}
+            sizes={layout.sizes}
+            selectedIndex={selectedIndex}
+            currentIndex={currentIndex}
+            currentProgress={this.props.currentProgress}
+            opacities={this.props.opacities}
+            actions={this.props.actions}
+          />
+          <Playhead
+            edge={edge}
+            progress={needle.progress}
+            remainingSeconds={needle.remainingSeconds}
+            playbackState={playbackState}
+            resyncKey={this.props.resyncKey}
+          />
+        </div>
+      </div>
+    );
+  }
+}
+
+/**
+ * The agenda as one bar of proportional segments with the playhead; a
+ * listbox. It renders on every frame of a running clock and hands its bar new
+ * props only when what the bar draws changed: the current item's
+ * progress to the pixel and the past items' fading change a few times a
+ * minute, so most frames end here.
+ */
 export function Timeline({
   items,
   position,
@@ -258,102 +405,52 @@ export function Timeline({
   labelCharacterLimit,
   timelineRef,
 }: TimelineProps) {
+  const [parts] = useState(createTimelineParts);
+  const [trackPixels, setTrackPixels] = useState(0);
+  parts.latest.current = { onSelect, onEdit, locked };
   // Starts, sizes and visible labels change with the items only, not with every frame.
-  const layout = useMemo(() => {
-    const total = sumDurations(items);
-    const starts: number[] = [];
-    let start = 0;
-    for (const item of items) {
-      starts.push(start);
-      start += item.durationSeconds;
-    }
-    const sizes = items.map((item) => percent(total > 0 ? item.durationSeconds / total : 0));
-    return { starts, total, sizes };
-  }, [items]);
-  const labels = useMemo(
-    () => items.map((item) => truncateLabel(item.label, labelCharacterLimit)),
-    [items, labelCharacterLimit],
-  );
-  // The segments get one set of callbacks for good, which read the latest inputs.
-  const latest = useLatest({ onSelect, onEdit, locked });
-  const actions = useMemo<SegmentActions>(
-    () => ({
-      select: (index) => latest.current.onSelect(index),
-      doubleClick: (index) => {
-        if (!latest.current.locked) latest.current.onEdit(index);
-      },
-      enterKey: (index) => {
-        latest.current.onSelect(index);
-        if (!latest.current.locked) latest.current.onEdit(index);
-      },
-    }),
-    [latest],
-  );
-  const resyncKey = useMemo(() => resyncKeyOf(items, position.currentIndex), [items, position.currentIndex]);
-  const track = useRef<HTMLDivElement>(null);
-  const trackPixels = useTrackPixels(track, isVerticalEdge(edge), items.length > 0);
+  if (parts.layout.changed(items, labelCharacterLimit)) parts.layout.value = layoutOf(items, labelCharacterLimit);
+  const layout = parts.layout.value;
 
-  // What follows the clock: the current item's progress, drawn to the pixel,
-  // and the past items' fading. Both change a few times a minute, so most
-  // frames leave the segment list as it was.
-  const { starts, total } = layout;
-  const elapsed = position.elapsedSeconds;
   const currentIndex = position.currentIndex;
   const current = items[currentIndex];
   let currentProgress = 0;
   if (current) {
     const exact = Math.min(1, Math.max(0, position.currentElapsedSeconds / current.durationSeconds));
     currentProgress =
-      trackPixels > 0 && total > 0 ? snapFraction(exact, Math.round((trackPixels * current.durationSeconds) / total)) : exact;
+      trackPixels > 0 && layout.total > 0
+        ? snapFraction(exact, Math.round((trackPixels * current.durationSeconds) / layout.total))
+        : exact;
   }
-  const opacities = useOpacities(items, starts, total, elapsed, currentIndex);
+  const opacities = parts.opacities.of(items, layout.starts, layout.total, position.elapsedSeconds, currentIndex);
+  if (parts.resyncKey.changed(items, currentIndex)) parts.resyncKey.value = resyncKeyOf(items, currentIndex);
+  const resyncKey = parts.resyncKey.value;
+  // The playhead is placed afresh only when one of these changes; while it
+  // plays, its glide covers the per-frame progress (see Playhead).
+  const stillProgress = playbackState === 'playing' ? -1 : position.progress;
+  if (parts.needle.changed(edge, playbackState, resyncKey, stillProgress))
+    parts.needle.value = {
+      progress: position.progress,
+      remainingSeconds: Math.max(0, position.totalSeconds - position.elapsedSeconds),
+    };
+  const needle = parts.needle.value;
 
-  // Built when the selection changes: a fresh template string every frame
-  // would be compared (and flattened) on every frame.
-  const selectedId = items[selectedIndex]?.id;
-  const activeDescendant = useMemo(
-    () => (selectedId === undefined ? undefined : `segment-${selectedId}`),
-    [selectedId],
-  );
-
-  if (items.length === 0) {
-    return (
-      <div class="timeline-empty" role="status">
-        <span>No timed items yet</span>
-        <small>Open the editor and add a line such as “Introduction 5m”.</small>
-      </div>
-    );
-  }
-
-  const { sizes } = layout;
-
-  return (
-    <div
-      class="timeline"
-      role="listbox"
-      aria-label="Agenda timeline"
-      aria-activedescendant={activeDescendant}
-      ref={timelineRef}
-    >
-      <div class="timeline-segments" ref={track}>
-        <SegmentList
-          items={items}
-          labels={labels}
-          sizes={sizes}
-          selectedIndex={selectedIndex}
-          currentIndex={position.currentIndex}
-          currentProgress={currentProgress}
-          opacities={opacities}
-          actions={actions}
-        />
-        <Playhead
-          edge={edge}
-          progress={position.progress}
-          remainingSeconds={Math.max(0, position.totalSeconds - position.elapsedSeconds)}
-          playbackState={playbackState}
-          resyncKey={resyncKey}
-        />
-      </div>
-    </div>
-  );
+  const bar = parts.bar;
+  if (bar.changed(items, layout, selectedIndex, currentProgress, opacities, edge, playbackState, needle, timelineRef, currentIndex))
+    bar.value = {
+      items,
+      layout,
+      selectedIndex,
+      currentIndex,
+      currentProgress,
+      opacities,
+      actions: parts.actions,
+      edge,
+      playbackState,
+      resyncKey,
+      needle,
+      timelineRef,
+      onTrackPixels: setTrackPixels,
+    };
+  return keptElement(TimelineBar, bar.value);
 }

@@ -8,6 +8,8 @@ import type { AgendaItem } from '../engine/agenda.ts';
 import { parseAgenda } from '../engine/agenda.ts';
 import { positionAt, type TimelinePosition } from '../engine/position.ts';
 import type { HudSettings } from '../engine/settings.ts';
+import type { PageStorage } from '../engine/storage.ts';
+import { readyStatus } from './announce.ts';
 
 export type OverlayKind = 'agenda' | 'settings';
 
@@ -81,5 +83,67 @@ export function createPageSetters(latest: { current: PageSnapshot }, store: Stat
     followElapsed(seconds) {
       latest.current = { ...latest.current, position: positionAt(latest.current.items, seconds) };
     },
+  };
+}
+
+/**
+ * Everything the shell holds as state, in one record: while the clock runs
+ * the shell renders on every frame, and one state hook costs less there
+ * than one for each field.
+ */
+export interface PageState {
+  readonly agendaText: string;
+  readonly settings: HudSettings;
+  readonly openOverlay: OverlayKind | null;
+  readonly selectedIndex: number;
+  readonly editingIndex: number | null;
+  readonly promptIndex: number | null;
+  readonly customCssPath: string;
+  readonly statusText: string;
+  readonly dockResetCount: number;
+}
+
+export function initialPageState(storage: PageStorage): PageState {
+  return {
+    agendaText: storage.loadAgendaText(),
+    settings: storage.loadSettings(),
+    openOverlay: null,
+    selectedIndex: 0,
+    editingIndex: null,
+    promptIndex: null,
+    customCssPath: '',
+    statusText: readyStatus,
+    dockResetCount: 0,
+  };
+}
+
+/** A setter of one field of the record: a value, or an update of the field's value. */
+export type FieldSetter<T> = Dispatch<StateUpdater<T>>;
+
+export type PageStateSetters = { readonly [K in keyof PageState]: FieldSetter<PageState[K]> };
+
+/**
+ * One setter per field over the record's own setter. A field set to the
+ * value it has leaves the record as it is, so nothing renders for it.
+ */
+export function pageStateSetters(store: Dispatch<StateUpdater<PageState>>): PageStateSetters {
+  const field =
+    <K extends keyof PageState>(key: K): FieldSetter<PageState[K]> =>
+    (update) =>
+      store((page) => {
+        const apply = update as (current: PageState[K]) => PageState[K];
+        const value = typeof update === 'function' ? apply(page[key]) : update;
+        return value === page[key] ? page : { ...page, [key]: value };
+      });
+  return {
+    agendaText: field('agendaText'),
+    settings: field('settings'),
+    openOverlay: field('openOverlay'),
+    selectedIndex: field('selectedIndex'),
+    editingIndex: field('editingIndex'),
+    promptIndex: field('promptIndex'),
+    customCssPath: field('customCssPath'),
+    statusText: field('statusText'),
+    dockResetCount: field('dockResetCount'),
   };
 }
