@@ -25,14 +25,17 @@
 // web view showing a page that only runs an animation-frame loop and changes
 // one text a second (scripts/bench/floor): the floor of any page that draws
 // every frame, beside the first case. Each CPU figure is printed as a ratio
-// to the floor and to chromium.
+// to the floor and to chromium. "one render" is the program's own window and
+// web view showing that floor page drawn by one component of the page's
+// view library that renders on every frame (page/bench/one-render): what a
+// render per frame costs by itself, beside the first case.
 //
 // LUMIVANE_BENCH_QUICK=1 runs two rounds with shorter windows (about
 // twenty-five minutes); LUMIVANE_BENCH_ROUNDS=N sets the number of rounds;
 // LUMIVANE_BENCH_CASES="compact strip,GDK scale 2" runs only the cases named.
 //
 //   node scripts/bench-host.mjs <program> <still-frames program> <floor program>
-//        <page dist> <first-paint probe> <generated page_assets.cpp>
+//        <one-render program> <page dist> <first-paint probe> <generated page_assets.cpp>
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -40,7 +43,7 @@ import { createRequire } from 'node:module';
 import { constants, tmpdir } from 'node:os';
 import { basename, dirname, extname, join, resolve } from 'node:path';
 
-const [program, stillProgram, floorProgram, dist, probe, generated] = process.argv.slice(2);
+const [program, stillProgram, floorProgram, oneRenderProgram, dist, probe, generated] = process.argv.slice(2);
 const ROOT = resolve(dirname(new URL(import.meta.url).pathname), '..');
 const { chromium } = createRequire(join(ROOT, 'page/package.json'))('playwright-core');
 
@@ -521,13 +524,14 @@ function placeAtTop(env, id, window) {
   x(env, 'xdotool', ['windowmove', '--sync', id, '0', '0']);
 }
 
-// The program built with the floor page: nothing to prepare; its window is
-// put at the strip's place and size as the browser's is, and the page's text
-// (at the top left) must change within the clock check's time.
+// The program built with the floor page or the one-render page: nothing to
+// prepare; its window is put at the strip's place and size as the browser's
+// is, and the page's text (at the top left) must change within the clock
+// check's time.
 const FLOOR_TEXT = { x: 0, y: 0, width: 200, height: 60 };
-function floorSide(binary) {
+function floorSide(label, binary) {
   return {
-    label: 'floor',
+    label,
     floor: true,
     launch(home) {
       return start(binary, [], { env: home.env });
@@ -553,7 +557,7 @@ async function measureFloor(display, side) {
     const memory = memoryOf(processes());
     const first = capture(env, id, [FLOOR_TEXT]);
     await sleep(CLOCK_CHECK_MS);
-    if (samePixels(first, capture(env, id, [FLOOR_TEXT]))) throw new Error('floor: its text did not change');
+    if (samePixels(first, capture(env, id, [FLOOR_TEXT]))) throw new Error(`${side.label}: its text did not change`);
     await sleep(SETTLE_MS);
     const running = await cpuOver(RUNNING_MS, processes, display.pids);
     return { paintMs: started.paintMs, paintSize: started.paintSize, memory, running };
@@ -711,10 +715,14 @@ const server = await serve(resolve(dist));
 const sides = {
   program: programSide('program', program),
   still: programSide('still frames', stillProgram, { stillFrames: true }),
-  floor: floorSide(floorProgram),
+  floor: floorSide('floor', floorProgram),
+  oneRender: floorSide('one render', oneRenderProgram),
   chromium: chromiumSide(`http://127.0.0.1:${server.address().port}/`),
 };
+// The columns of the report; the one-render side runs beside the first case
+// and stands in the targets and the per-process figures.
 const SIDES = [sides.program, sides.still, sides.floor, sides.chromium];
+const FIRST_CASE_SIDES = [sides.program, sides.still, sides.floor, sides.oneRender, sides.chromium];
 
 async function stopEverything() {
   server.close();
@@ -734,7 +742,7 @@ const results = new Map(); // "side|case" -> [result per run]
 try {
   for (let run = 0; run < REPEATS; run++) {
     for (const benchCase of RUN_CASES) {
-      const order = benchCase === FIRST_CASE ? SIDES : [sides.program, sides.still, sides.chromium];
+      const order = benchCase === FIRST_CASE ? FIRST_CASE_SIDES : [sides.program, sides.still, sides.chromium];
       const display = displays[benchCase.screen];
       for (const side of run % 2 === 0 ? order : [...order].reverse()) {
         process.stderr.write(`run ${run + 1}/${REPEATS}: ${side.label}, ${benchCase.name}\n`);
@@ -777,7 +785,8 @@ const chromiumVersion = x(process.env, '/usr/bin/chromium', ['--version']).toStr
 console.log(`\nHost benchmark: ${REPEATS} alternating runs of each case${QUICK ? ' (quick mode)' : ''}; median (lowest-highest).`);
 console.log(`program: ${program} (WebKitGTK ${webkit}); still frames: the same program on a page that renders every frame`);
 console.log('but changes nothing, beside every case; floor: the same program on a page that only runs an animation-frame loop');
-console.log(`and changes one text a second, beside the ${FIRST_CASE.name}; chromium: ${chromiumVersion}, --app on the same page over HTTP.`);
+console.log(`and changes one text a second, beside the ${FIRST_CASE.name}; one render: that page drawn by one component of the page's`);
+console.log(`view library that renders on every frame, beside the ${FIRST_CASE.name}; chromium: ${chromiumVersion}, --app on the same page over HTTP.`);
 console.log('Windows: the client area the program docks to, at the top left of an Xvfb screen with openbox and xcompmgr:');
 for (const c of RUN_CASES) {
   const screen = SCREENS[c.screen];
@@ -813,7 +822,7 @@ console.log('\nCPU per process (median, % of one core):');
 for (const benchCase of RUN_CASES) {
   for (const phase of benchCase === FIRST_CASE ? ['stopped', 'running'] : ['running']) {
     console.log(`  ${benchCase.name}, clock ${phase}`);
-    for (const side of SIDES) {
+    for (const side of FIRST_CASE_SIDES) {
       const runs = runsOf(side, benchCase);
       if (!runs || (phase === 'stopped' && !runs.some((r) => r.stopped))) continue;
       if (side.floor && benchCase !== FIRST_CASE) continue;
@@ -825,7 +834,7 @@ for (const benchCase of RUN_CASES) {
 }
 
 console.log('\nFirst paint: the first X damage after which the new window holds more than one colour; window size then:');
-for (const side of SIDES) {
+for (const side of FIRST_CASE_SIDES) {
   const sizes = RUN_CASES.flatMap((c) => results.get(`${side.label}|${c.name}`) ?? []).map((r) => r.paintSize);
   const counts = [...new Set(sizes)].map((s) => `${s} (${sizes.filter((t) => t === s).length} of ${sizes.length})`);
   if (counts.length) console.log(`  ${pad(side.label, 14)}${counts.join(', ')}`);
@@ -852,6 +861,9 @@ for (const benchCase of RUN_CASES) {
   console.log(`  ${pad('', 22)}still frames ${pc(still)}: ${stillToFloor}${x100(still / c)} chromium`);
 }
 if (RUN_CASES.includes(FIRST_CASE)) {
+  // What one render per frame costs by itself, on the floor's page.
+  const one = cpu(sides.oneRender, FIRST_CASE);
+  console.log(`  ${pad('one render', 22)}${pc(one)}: ${x100(one / floorCpu)} the floor, beside the ${FIRST_CASE.name}`);
   const stoppedCpu = cpu(sides.program, FIRST_CASE, 'stopped');
   console.log(`  clock stopped at most 0.5 %: program ${pc(stoppedCpu)}: ${verdict(stoppedCpu <= 0.5)}`);
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the page, the program (Release, build/bench), its still-frames
 # variant (build/bench-still), the program with the floor page
-# (build/bench-floor, from scripts/bench/floor) and the first-paint probe,
+# (build/bench-floor, from scripts/bench/floor), the program with the
+# one-render page (build/bench-one-render, from page/bench/one-render) and
+# the first-paint probe,
 # then prints the host benchmark (see bench-host.mjs). Takes about an
 # hour; LUMIVANE_BENCH_QUICK=1 about twenty-five minutes.
 set -euo pipefail
@@ -42,8 +44,16 @@ log "building the program with the floor page ($floor)"
   step configure-floor cmake -S "$ROOT" -B "$floor" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVANE_PAGE_DIST="$ROOT/scripts/bench/floor"
 step build-floor cmake --build "$floor" -j3 --target lumivane
 
+one="$ROOT/build/bench-one-render"
+log "building the program with the one-render page ($one)"
+step one-page bash -c 'cd page && npx vite build --config bench/one-render.config.ts --outDir "$1" --emptyOutDir' - "$one/page"
+[[ -f "$one/build.ninja" ]] ||
+  step configure-one cmake -S "$ROOT" -B "$one" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVANE_PAGE_DIST="$one/page"
+step build-one cmake --build "$one" -j3 --target lumivane
+
 step probe cc -O2 -Wall -Wextra -o "$build/first-paint" scripts/bench/first-paint.c -lXdamage -lX11
 
 log "measuring"
-exec node "$ROOT/scripts/bench-host.mjs" "$build/host/lumivane" "$still/host/lumivane" "$floor/host/lumivane" "$ROOT/page/dist" \
+exec node "$ROOT/scripts/bench-host.mjs" "$build/host/lumivane" "$still/host/lumivane" "$floor/host/lumivane" \
+  "$one/host/lumivane" "$ROOT/page/dist" \
   "$build/first-paint" "$build/host/assets/lumivane_page_assets.cpp"
