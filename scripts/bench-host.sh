@@ -31,12 +31,18 @@ log "building the program (Release, $build)"
 [[ -f "$build/build.ninja" ]] || step configure cmake -S "$ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 step build cmake --build "$build" -j3 --target lumivane
 
+# The program around a benchmark page built from page/bench/<config>.
+build_variant() {
+  local name=$1 config=$2 dir=$3
+  step "$name-page" bash -c 'cd page && npx vite build --config "$1" --outDir "$2" --emptyOutDir' - "$config" "$dir/page"
+  [[ -f "$dir/build.ninja" ]] ||
+    step "configure-$name" cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVANE_PAGE_DIST="$dir/page"
+  step "build-$name" cmake --build "$dir" -j3 --target lumivane
+}
+
 still="$ROOT/build/bench-still"
 log "building the still-frames variant ($still)"
-step still-page bash -c 'cd page && npx vite build --config bench/still-frames.config.ts --outDir "$1" --emptyOutDir' - "$still/page"
-[[ -f "$still/build.ninja" ]] ||
-  step configure-still cmake -S "$ROOT" -B "$still" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVANE_PAGE_DIST="$still/page"
-step build-still cmake --build "$still" -j3 --target lumivane
+build_variant still bench/still-frames.config.ts "$still"
 
 floor="$ROOT/build/bench-floor"
 log "building the program with the floor page ($floor)"
@@ -46,10 +52,7 @@ step build-floor cmake --build "$floor" -j3 --target lumivane
 
 one="$ROOT/build/bench-one-render"
 log "building the program with the one-render page ($one)"
-step one-page bash -c 'cd page && npx vite build --config bench/one-render.config.ts --outDir "$1" --emptyOutDir' - "$one/page"
-[[ -f "$one/build.ninja" ]] ||
-  step configure-one cmake -S "$ROOT" -B "$one" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVANE_PAGE_DIST="$one/page"
-step build-one cmake --build "$one" -j3 --target lumivane
+build_variant one-render bench/one-render.config.ts "$one"
 
 step probe cc -O2 -Wall -Wextra -o "$build/first-paint" scripts/bench/first-paint.c -lXdamage -lX11
 
