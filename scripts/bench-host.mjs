@@ -31,7 +31,7 @@
 // render per frame costs by itself, beside the first case.
 //
 // LUMIVANE_BENCH_QUICK=1 runs two rounds with shorter windows (about
-// twenty-five minutes); LUMIVANE_BENCH_ROUNDS=N sets the number of rounds;
+// half an hour); LUMIVANE_BENCH_ROUNDS=N sets the number of rounds;
 // LUMIVANE_BENCH_CASES="compact strip,GDK scale 2" runs only the cases named.
 //
 //   node scripts/bench-host.mjs <program> <still-frames program> <floor program>

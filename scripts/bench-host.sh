@@ -5,7 +5,7 @@
 # one-render page (build/bench-one-render, from page/bench/one-render) and
 # the first-paint probe,
 # then prints the host benchmark (see bench-host.mjs). Takes about an
-# hour; LUMIVANE_BENCH_QUICK=1 about twenty-five minutes.
+# hour; LUMIVANE_BENCH_QUICK=1 about half an hour.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 cd "$ROOT"
