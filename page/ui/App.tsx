@@ -121,7 +121,11 @@ interface ShellReferences {
 function startShell() {
   const storage = openPageStorage();
   const initial = initialPageState(storage);
-  const items = parseAgenda(initial.agendaText);
+  // Parsed once here: the first render finds the stored text already kept.
+  const agenda = new Kept<Agenda>();
+  agenda.changed(initial.agendaText);
+  agenda.value = agendaOf(initial.agendaText);
+  const items = agenda.value.items;
   // The latest values, for the operations and the key handler; every render
   // sets them again and the setters write them at once.
   const latest: { current: PageSnapshot } = {
@@ -144,7 +148,7 @@ function startShell() {
     promptedKeys: { current: new Set<string>() },
     /** Made at the first render, once the state's setter and the clock are there. */
     operations: undefined as Operations | undefined,
-    agenda: new Kept<Agenda>(),
+    agenda,
     position: new Kept<TimelinePosition>(),
     // The clock texts show whole seconds: each is formatted when its second changes.
     remainingText: new Kept<string>(),
