@@ -16,8 +16,10 @@
 #include "shell/asset_request.h"
 #include "shell/border_resize.h"
 #include "shell/clean_updates.h"
+#include "shell/close_requests.h"
 #include "shell/creation_size.h"
 #include "shell/events.h"
+#include "shell/exit_signals.h"
 #include "shell/fatal.h"
 #include "shell/gobject_ptr.h"
 #include "shell/gtk_window.h"
@@ -200,6 +202,11 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
   // program has stopped.
   int run() {
     MainThreadScope main_thread;
+    // The window manager's close requests and the signals that end a
+    // program from outside end it as closing its window does, which saves
+    // the window state.
+    CloseRequests close_requests([this](GdkWindow* window) { return close_window_of(window); });
+    ExitSignals exit_signals([this] { close_all_windows(); });
     for (const auto& definition : context_.windows) {
       if (!definition.create_at_startup) continue;
       auto created = create_window(definition);
@@ -510,13 +517,36 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     return FALSE;
   }
 
+  // The page's own close (gtk_window_close) comes this way.
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
-    auto* w = static_cast<ShellWindow*>(data);
-    if (w->window) {
-      WindowEvent event{WindowEvent::Kind::CloseRequested, {}, {}};
-      for (auto& facility : w->app->facilities_) facility->on_window_event(*w->window, event);
-    }
+    notify_close_requested(*static_cast<ShellWindow*>(data));
     return FALSE;  // nothing keeps the window open
+  }
+
+  static void notify_close_requested(ShellWindow& w) {
+    if (!w.window) return;
+    WindowEvent event{WindowEvent::Kind::CloseRequested, {}, {}};
+    for (auto& facility : w.app->facilities_) facility->on_window_event(*w.window, event);
+  }
+
+  // What GTK does for a close request that nothing stops; on_destroy lets
+  // the window go.
+  static void close(ShellWindow& w) {
+    notify_close_requested(w);
+    gtk_widget_destroy(w.widget);
+  }
+
+  bool close_window_of(GdkWindow* window) {
+    auto it = std::ranges::find(windows_, window, [](const auto& w) { return gtk_widget_get_window(w->widget); });
+    if (it == windows_.end()) return false;
+    close(**it);
+    return true;
+  }
+
+  void close_all_windows() {
+    std::vector<ShellWindow*> open;
+    for (const auto& w : windows_) open.push_back(w.get());
+    for (ShellWindow* w : open) close(*w);
   }
 
   static void on_destroy(GtkWidget*, gpointer data) {

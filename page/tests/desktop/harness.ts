@@ -572,16 +572,34 @@ export async function mappedTooltips(display: Display): Promise<string[]> {
   return found;
 }
 
-let cursorProbe: Promise<string> | undefined;
+const builtTools = new Map<string, Promise<string>>();
+
+/** One of the small X programs in tools/, compiled once per run. */
+function tool(name: string, libraries: string[]): Promise<string> {
+  let built = builtTools.get(name);
+  if (!built) {
+    built = (async () => {
+      const out = join(mkdtempSync(join(tmpdir(), `lumivane-${name}-`)), name);
+      await run('cc', ['-O2', '-o', out, join(import.meta.dirname, `tools/${name}.c`), ...libraries]);
+      return out;
+    })();
+    builtTools.set(name, built);
+  }
+  return built;
+}
 
 /** The name of the cursor the display shows now (through XFixes). */
 export async function cursorName(display: Display): Promise<string> {
-  cursorProbe ??= (async () => {
-    const out = join(mkdtempSync(join(tmpdir(), 'lumivane-cursor-')), 'cursor-name');
-    await run('cc', ['-O2', '-o', out, join(import.meta.dirname, 'tools/cursor-name.c'), '-lXfixes', '-lX11']);
-    return out;
-  })();
-  return (await x(display.env, await cursorProbe, [])).trim();
+  return (await x(display.env, await tool('cursor-name', ['-lXfixes', '-lX11']), [])).trim();
+}
+
+/**
+ * Asks for the window to close as the desktop does: the window manager's
+ * WM_DELETE_WINDOW (Alt+F4, its close button), or _NET_CLOSE_WINDOW to the
+ * window manager (a taskbar's close).
+ */
+export async function requestClose(display: Display, id: string, how: 'delete' | 'net'): Promise<void> {
+  await x(display.env, await tool('close-request', ['-lX11']), [id, how]);
 }
 
 /** A screenshot of the whole screen as PNG. */
