@@ -290,7 +290,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if ! build_program || ! cmake --build "$build" --target lumivane_icons >>"$build/build.log" 2>&1; then
+if ! build_program; then
   echo "0 1 0" >"$RESULTS/$name"
   exit 1
 fi
