@@ -139,6 +139,8 @@ remove_package() {
 apt_installs_package() {
   [[ -n "$package_file" ]] || { echo "no package was made"; return 1; }
   remove_package || return 1
+  # apt reads the file as its own unprivileged user where it can.
+  chmod a+rx "$scratch" "$scratch/package"
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install "${apt_options[@]}" "$package_file" || return 1
   installed || { echo "dpkg does not list $package as installed"; return 1; }
   dpkg-query -L "$package" >"$scratch/package-files"
@@ -193,8 +195,8 @@ stop_program() {
   [[ $pid =~ ^[0-9]+$ ]] && kill "$pid" 2>/dev/null
   wait_for "the program's processes to end" 20 no_processes_left && return 0
   local left
-  left="$(our_processes)"
-  [[ -n "$left" ]] && kill -9 $left 2>/dev/null
+  mapfile -t left < <(our_processes)
+  ((${#left[@]} == 0)) || kill -9 "${left[@]}" 2>/dev/null
 }
 
 window=""
