@@ -3,7 +3,7 @@
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { App } from './App.tsx';
-import { click, find, mount, type Mounted } from '../tests/unit-support/overlayTestDom.ts';
+import { click, find, mount, typeInto, type Mounted } from '../tests/unit-support/overlayTestDom.ts';
 
 let view: Mounted | undefined;
 beforeEach(() => {
@@ -133,11 +133,23 @@ describe('closing a dialog', () => {
     expect(segment(4).getAttribute('aria-selected')).toBe('true');
   });
 
-  it('nothing had it before: the selected segment gets it', async () => {
+  it('nothing had it before: nothing has it after', async () => {
     keydown(',', { ctrlKey: true }, window);
     await drawn();
+    expect(focused()).toBe(find(document, '.settings-overlay'));
     keydown('Escape');
     await drawn();
-    expect(focused()).toBe(find(document, '.timeline-segment[aria-selected="true"]'));
+    expect(focused()).toBe(document.body);
+  });
+
+  it('what had it is gone: the selected segment gets it', async () => {
+    const segment = (index: number) => find(document, `.timeline-segment[data-timeline-index="${index}"]`);
+    act(() => segment(3).focus());
+    keydown('e', { ctrlKey: true });
+    await drawn();
+    typeInto(find<HTMLTextAreaElement>(document, '.agenda-input'), 'A 5m\nB 5m\nC 5m');
+    keydown('Escape');
+    await drawn();
+    expect(focused()).toBe(segment(2));
   });
 });

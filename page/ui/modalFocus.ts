@@ -67,7 +67,7 @@ export class ModalFocus {
   private readonly returnTo = new WeakMap<Element, Element | null>();
   /** What had the focus before the first of the open dialogs showed. */
   private base: Element | null = null;
-  /** Where the focus may go back to, from the dialogs closed since the last move, lowest first. */
+  /** Where the focus may go back to in the dialog left on top, from those closed since the last move, lowest first. */
   private candidates: (Element | null | undefined)[] = [];
   private timer: ReturnType<typeof setTimeout> | undefined;
 
@@ -111,14 +111,15 @@ export class ModalFocus {
     if (top === undefined) {
       const base = this.base;
       this.base = null;
-      if (focusedElement() !== null) return;
-      if (!goBack([...candidates, base])) this.fallBack();
+      // Nothing had it then: nothing has it again, and the HUD looks as it did.
+      if (base === null || focusedElement() !== null) return;
+      if (!goBack([base])) this.fallBack();
       return;
     }
     if (!top.contains(focusedElement()) && !goBack(candidates)) enter(top);
   }
 
-  /** Nothing to go back to: the timeline's tab stop (its selected segment), else the first button that takes the focus. */
+  /** What had it is gone: the timeline's tab stop (its selected segment), else the first button that takes the focus. */
   private fallBack(): void {
     if (takesFocus(this.shell.querySelector('[role="listbox"] [tabindex="0"]'))) return;
     for (const button of this.shell.querySelectorAll('button')) if (takesFocus(button)) return;

@@ -176,11 +176,13 @@ describe('closing a dialog', () => {
     await expect.poll(focusedSegment).toBe('2');
   });
 
-  it('opened with nothing focused, it leaves the focus on the selected segment', async () => {
-    await page.keyboard.press('ControlOrMeta+,');
+  it('opened from a button that is gone when it closes, it gives the focus to the selected segment', async () => {
+    await page.getByRole('button', { name: 'Open settings' }).click();
     await expect.poll(focusPlace).toMatch(/^settings-overlay /);
-    await page.keyboard.press('Escape');
+    // Compact mode hides the header; the toggle closes the panel.
+    await page.keyboard.press('Control+Alt+c');
     await expect.poll(overlays).toEqual([]);
+    expect(await page.locator('main.app-shell').getAttribute('data-compact')).toBe('true');
     await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-selected'))).toBe('true');
   });
 });
