@@ -50,11 +50,6 @@ describe('AgendaEditor', () => {
     ]);
   });
 
-  test('takes the focus when it opens', () => {
-    mounted = mount(editorFor(defaultAgendaText));
-    expect(document.activeElement).toBe(find(mounted.root, 'textarea'));
-  });
-
   test.each([
     ['the default agenda', defaultAgendaText, '4 items · 40m'],
     ['one item', 'Intro 5m', '1 item · 5m'],

@@ -1,4 +1,3 @@
-import { useEffect, useRef } from 'preact/hooks';
 import { CloseIcon } from './icons.tsx';
 
 export interface AgendaEditorProps {
@@ -16,15 +15,11 @@ export function agendaSummary(itemCount: number, totalLabel: string): string {
 
 /**
  * The live agenda text. Every keystroke hands the whole text over exactly as
- * typed; the agenda is never reformatted here.
+ * typed; the agenda is never reformatted here. The shell focuses the text
+ * area as the editor shows, unless the item editor is drawn above it
+ * (modalFocus.ts).
  */
 export function AgendaEditor({ value, itemCount, totalLabel, onChange, onClose }: AgendaEditorProps) {
-  const inputRef = useRef<HTMLTextAreaElement>(null);
-
-  useEffect(() => {
-    inputRef.current?.focus();
-  }, []);
-
   return (
     <section class="surface-overlay editor-overlay" role="dialog" aria-modal="true" aria-labelledby="editor-title">
       <header class="overlay-header">
@@ -37,7 +32,6 @@ export function AgendaEditor({ value, itemCount, totalLabel, onChange, onClose }
         </button>
       </header>
       <textarea
-        ref={inputRef}
         class="agenda-input"
         value={value}
         spellcheck={true}

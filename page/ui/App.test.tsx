@@ -200,7 +200,9 @@ describe('the key handler', () => {
     expect(document.querySelector('.item-overlay')).not.toBeNull();
     press('Escape');
     expect(document.querySelector('.item-overlay')).toBeNull();
-    expect(added.mock.calls.filter(([type]) => type === 'keydown')).toHaveLength(1);
+    // The page's key handler, and the dialogs' focus rule ahead of it (capture).
+    const keydown = added.mock.calls.filter(([type]) => type === 'keydown');
+    expect(keydown.map(([, , capture]) => capture === true)).toEqual([true, false]);
     added.mockRestore();
   });
 });

@@ -11,7 +11,7 @@
 // renders nothing. The effects live in a view of their own, kept the same
 // way.
 import { createRef, type RefObject } from 'preact';
-import { useState } from 'preact/hooks';
+import { useRef, useState } from 'preact/hooks';
 import type { AgendaItem } from '../engine/agenda.ts';
 import { parseAgenda } from '../engine/agenda.ts';
 import { formatClock, formatDuration } from '../engine/duration.ts';
@@ -29,6 +29,7 @@ import {
 import { createEditOperations } from './editOperations.ts';
 import { createKeyHandler } from './keyHandler.ts';
 import { Kept } from './memo.ts';
+import { useModalFocus } from './modalFocus.ts';
 import {
   createPageSetters,
   initialPageState,
@@ -83,18 +84,25 @@ interface ShellEndProps {
   effects: AppEffectsProps;
 }
 
-const ShellEnd = pure(({ agendaEditor, settingsPanel, itemEditor, timePrompt, statusText, effects }: ShellEndProps) => (
-  <>
-    {agendaEditor && keptElement(AgendaEditorView, agendaEditor)}
-    {settingsPanel && keptElement(SettingsPanelView, settingsPanel)}
-    {itemEditor && keptElement(ItemEditorView, itemEditor.props, itemEditor.key)}
-    {timePrompt && keptElement(TimePromptView, timePrompt)}
-    <div class="sr-status" role="status" aria-live="polite">
-      {statusText}
-    </div>
-    {keptElement(AppEffectsView, effects)}
-  </>
-));
+function ShellEndView({ agendaEditor, settingsPanel, itemEditor, timePrompt, statusText, effects }: ShellEndProps) {
+  // The top-most dialog keeps the focus; the status region goes on speaking beside it.
+  const status = useRef<HTMLDivElement>(null);
+  useModalFocus(status);
+  return (
+    <>
+      {agendaEditor && keptElement(AgendaEditorView, agendaEditor)}
+      {settingsPanel && keptElement(SettingsPanelView, settingsPanel)}
+      {itemEditor && keptElement(ItemEditorView, itemEditor.props, itemEditor.key)}
+      {timePrompt && keptElement(TimePromptView, timePrompt)}
+      <div ref={status} class="sr-status" role="status" aria-live="polite">
+        {statusText}
+      </div>
+      {keptElement(AppEffectsView, effects)}
+    </>
+  );
+}
+
+const ShellEnd = pure(ShellEndView);
 
 /** What follows from the agenda text alone. */
 interface Agenda {

@@ -55,13 +55,6 @@ describe('ItemEditor', () => {
     expect(editor.button.disabled).toBe(false);
   });
 
-  test('opens with the whole label selected in the focused label field', () => {
-    const editor = open(item('Welcome & context', 300));
-    expect(editor.label.value).toBe('Welcome & context');
-    expect(document.activeElement).toBe(editor.label);
-    expect([editor.label.selectionStart, editor.label.selectionEnd]).toEqual([0, 'Welcome & context'.length]);
-  });
-
   test.each([
     ['1h 30m', 5400],
     ['90 min', 5400],
@@ -138,18 +131,8 @@ describe('itemEditorKey', () => {
     mounted.rerender(<Owner index={2} list={items} onSave={onSave} />);
     const [label, duration] = mounted.root.querySelectorAll('input');
     expect([label.value, duration.value]).toEqual(['Review', '10m']);
-    expect(document.activeElement).toBe(label);
     submit(find(mounted.root, 'form'));
     expect(onSave.mock.calls).toEqual([['Review', 600]]);
-  });
-
-  test('starting afresh leaves the focus in a text field that has it', () => {
-    const agendaInput = document.createElement('textarea');
-    document.body.append(agendaInput);
-    agendaInput.focus();
-    mounted = mount(<Owner index={0} list={items} onSave={vi.fn()} />);
-    expect(document.activeElement).toBe(agendaInput);
-    agendaInput.remove();
   });
 
   test('a changed item under the same index starts afresh; an unchanged one keeps the typed text', () => {

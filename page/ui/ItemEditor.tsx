@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useState } from 'preact/hooks';
 import type { AgendaItem } from '../engine/agenda.ts';
 import { formatDuration, parseDurationSeconds } from '../engine/duration.ts';
 import { CloseIcon } from './icons.tsx';
@@ -27,22 +27,12 @@ export function itemEditorKey(index: number, item: AgendaItem): string {
 /**
  * Edits one item's label and duration. The texts are taken from the item
  * once, when the editor is created; the owner re-creates the editor when it
- * points it at another item.
+ * points it at another item. The label is its first text field, which the
+ * shell focuses with the text selected as it shows (modalFocus.ts).
  */
 export function ItemEditor({ item, onSave, onClose }: ItemEditorProps) {
   const [labelText, setLabelText] = useState(item.label);
   const [durationText, setDurationText] = useState(() => formatDuration(item.durationSeconds));
-  const labelRef = useRef<HTMLInputElement>(null);
-
-  useEffect(() => {
-    // Started afresh because the agenda text under it changed while the user
-    // types there: leave the keystrokes where they are going.
-    const active = document.activeElement;
-    if (active instanceof HTMLTextAreaElement || active instanceof HTMLInputElement) return;
-    const field = labelRef.current;
-    field?.focus();
-    field?.select();
-  }, []);
 
   const seconds = validDurationSeconds(durationText);
   const label = labelText.trim();
@@ -67,7 +57,7 @@ export function ItemEditor({ item, onSave, onClose }: ItemEditorProps) {
       <form class="item-form" onSubmit={submit}>
         <label>
           <span>Label</span>
-          <input ref={labelRef} type="text" value={labelText} onInput={(event) => setLabelText(event.currentTarget.value)} />
+          <input type="text" value={labelText} onInput={(event) => setLabelText(event.currentTarget.value)} />
         </label>
         <label>
           <span>Duration</span>

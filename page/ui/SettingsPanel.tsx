@@ -47,7 +47,8 @@ export function SettingsPanel({ settings, customCssPath, onChange, onResetAppear
   };
 
   return (
-    <section class="surface-overlay settings-overlay" role="dialog" aria-modal="true" aria-labelledby="settings-title">
+    // It holds no text field, so the panel itself takes the focus when it opens (modalFocus.ts).
+    <section class="surface-overlay settings-overlay" role="dialog" aria-modal="true" aria-labelledby="settings-title" tabIndex={-1}>
       <header class="overlay-header">
         <div>
           <p class="eyebrow">HUD settings</p>

@@ -121,28 +121,34 @@ describe('item editor in the page', () => {
     expect(await storedValue(page, agendaKey)).toBe('Welcome & context 5m\nDeep work 20m\nReview 10m\nWrap up 5m');
   });
 
-  it('typing in the agenda editor under it keeps every keystroke in the agenda text', async () => {
+  it('the agenda editor opened under it takes no keystroke until it closes', async () => {
     await openItemEditor(1);
     await page.keyboard.press('ControlOrMeta+e');
     const input = page.locator('textarea.agenda-input');
     await input.waitFor();
-    await input.click({ position: { x: 12, y: 12 } });
-    await input.press('ControlOrMeta+Home');
-    await input.press('ArrowDown');
-    await input.press('End');
+    const label = page.locator('.item-form input').first();
+    await page.keyboard.press('End');
     await page.keyboard.type(' more');
-    expect(await page.evaluate(() => document.activeElement?.className)).toBe('agenda-input');
-    expect(await input.inputValue()).toBe('Welcome & context 5m\nDeep work 20m more\nReview 10m\nWrap up 5m');
-    // The second item is now Review, and the editor shows it.
-    expect(await page.locator('.item-form input').first().inputValue()).toBe('Review');
+    expect(await label.inputValue()).toBe('Deep work more');
+    expect(await input.inputValue()).toBe('Welcome & context 5m\nDeep work 20m\nReview 10m\nWrap up 5m');
+    // Saved, the agenda editor shows the rewritten text and takes the keys.
+    await page.keyboard.press('Enter');
+    await expect.poll(() => page.locator('.item-overlay').count()).toBe(0);
+    expect(await input.inputValue()).toBe('Welcome & context 5m\nDeep work more 20m\nReview 10m\nWrap up 5m');
+    await expect.poll(() => page.evaluate(() => document.activeElement?.className)).toBe('agenda-input');
+    await input.press('ControlOrMeta+End');
+    await page.keyboard.type('\nQ&A 5m');
+    expect(await segmentLabels()).toEqual(['Welcome & context', 'Deep work more', 'Review', 'Wrap up', 'Q&A']);
   });
 
   it('the lock hides it, and unlocking shows it afresh from the item', async () => {
     await openItemEditor(1);
     await page.keyboard.type('Typed');
-    await page.getByRole('button', { name: 'Open settings' }).click();
+    // What lies behind the editor is inert: the presses reach the settings
+    // button and the lock row under it as a script's would.
+    await page.getByRole('button', { name: 'Open settings' }).dispatchEvent('click');
     const lock = page.locator('.lock-setting');
-    await lock.click({ position: { x: 20, y: 20 } });
+    await lock.dispatchEvent('click');
     await expect.poll(() => page.locator('.item-overlay').count()).toBe(0);
     await page.keyboard.press('ControlOrMeta+e');
     expect(await page.locator('.editor-overlay').count()).toBe(0);

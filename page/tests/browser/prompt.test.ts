@@ -119,6 +119,30 @@ describe('remaining-time prompt', () => {
     expect(await shown()).toBe(0);
   });
 
+  test.each([
+    ['the agenda editor', 'ControlOrMeta+e'],
+    ['the settings panel', 'ControlOrMeta+,'],
+  ])('Tab reaches its buttons, but not while %s is drawn over it', async (_name, open) => {
+    await start();
+    // Held there once it shows: it would close by itself 12 s on.
+    await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 270_000);
+    await page.clock.runFor(1_000);
+    await eventually(shown, 1);
+    const inPrompt = () => page.evaluate(() => document.activeElement?.closest('.time-prompt') !== null);
+    let reached = false;
+    for (let press = 0; press < 30 && !reached; press++) {
+      await page.keyboard.press('Tab');
+      reached = await inPrompt();
+    }
+    expect(reached).toBe(true);
+    await page.keyboard.press(open);
+    for (let press = 0; press < 20; press++) {
+      await page.keyboard.press('Tab');
+      expect(await inPrompt()).toBe(false);
+    }
+    expect(await shown()).toBe(1);
+  });
+
   test.each(Object.keys(restartWays))('opens again after a restart with it open (%s)', async (way) => {
     await start({ warningSeconds: 30 }, 'A 32s\nB 5m');
     await page.clock.fastForward(1_500);
