@@ -29,6 +29,7 @@
 #include "shell/router.h"
 #include "shell/shutdown.h"
 #include "shell/signal_connection.h"
+#include "shell/theme.h"
 #include "shell/tooltip_on_move.h"
 #include "shell/update_burst.h"
 
@@ -244,6 +245,7 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     w.widget = widget;
     GtkWindow* window = GTK_WINDOW(widget);
     gtk_window_set_title(window, definition.title.c_str());
+    apply_theme(window, definition.theme);
     // Its size and minimum are set by run, in physical pixels.
     gtk_window_set_resizable(window, definition.resizable);
     gtk_window_set_decorated(window, definition.decorations);
