@@ -24,6 +24,9 @@ WindowDefinition main_window_definition() {
   w.maximized = w.fullscreen = false;
   w.zoom_hotkeys = false;
   w.incognito = false;
+  // The page draws itself dark only (color-scheme: dark); the pop-up lists
+  // and dialogs the program opens for it match the page.
+  w.theme = shell::Theme::Dark;
   return w;
 }
 

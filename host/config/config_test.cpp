@@ -45,6 +45,7 @@ TEST(Config, OneMainWindow) {
   EXPECT_TRUE(w.visible);
   EXPECT_TRUE(w.focus);
   EXPECT_FALSE(w.maximized || w.fullscreen || w.zoom_hotkeys || w.incognito);
+  EXPECT_EQ(w.theme, shell::Theme::Dark);
 }
 
 TEST(Config, ContentSecurityPolicyHasExactlyFiveDirectives) {

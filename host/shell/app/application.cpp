@@ -31,6 +31,8 @@
 #include "shell/router.h"
 #include "shell/shutdown.h"
 #include "shell/signal_connection.h"
+#include "shell/theme.h"
+#include "shell/tooltip_after_press.h"
 #include "shell/tooltip_on_move.h"
 #include "shell/update_burst.h"
 
@@ -144,6 +146,7 @@ struct ShellWindow {
   std::unique_ptr<Window> window;  // operations in physical pixels
   std::unique_ptr<BorderResize> border;
   std::unique_ptr<TooltipOnMove> tooltips;
+  std::unique_ptr<TooltipAfterPress> press_tooltips;
   std::optional<PhysicalPosition> last_position;
   std::optional<PhysicalSize> last_size;
   PageRestarts restarts;  // of the page after its web process ended
@@ -251,6 +254,7 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     w.widget = widget;
     GtkWindow* window = GTK_WINDOW(widget);
     gtk_window_set_title(window, definition.title.c_str());
+    apply_theme(window, definition.theme);
     // Its size and minimum are set by run, in physical pixels.
     gtk_window_set_resizable(window, definition.resizable);
     gtk_window_set_decorated(window, definition.decorations);
@@ -277,6 +281,7 @@ class ShellApp : public AppHandle, public std::enable_shared_from_this<ShellApp>
     // The window manager draws no frame, so the window brings its own border.
     w.border = std::make_unique<BorderResize>(window);
     w.tooltips = std::make_unique<TooltipOnMove>(window);
+    w.press_tooltips = std::make_unique<TooltipAfterPress>(GTK_WIDGET(w.view));
 
     gtk_widget_show(GTK_WIDGET(w.view));
     if (definition.maximized) gtk_window_maximize(window);

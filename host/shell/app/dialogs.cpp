@@ -16,7 +16,6 @@ using ScriptDialogPtr = CPtr<WebKitScriptDialog, webkit_script_dialog_unref>;
 // thin strip along a screen edge.
 void set_above(GtkWidget* dialog, GtkWindow* parent) {
   GtkWindow* window = GTK_WINDOW(dialog);
-  gtk_window_set_title(window, gtk_window_get_title(parent));
   gtk_window_set_transient_for(window, parent);
   gtk_window_set_modal(window, TRUE);
   gtk_window_set_destroy_with_parent(window, TRUE);
@@ -57,6 +56,8 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* request, gpointer 
                                              GTK_MESSAGE_QUESTION, GTK_BUTTONS_OK_CANCEL, "%s",
                                              webkit_script_dialog_get_message(request));
   set_above(dialog, parent);
+  // A question from the page is the program's own.
+  gtk_window_set_title(GTK_WINDOW(dialog), gtk_window_get_title(parent));
   // Return confirms, as in a browser; Escape and closing the window decline.
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
   gtk_widget_grab_focus(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK));
@@ -123,9 +124,13 @@ void on_color_finished(WebKitColorChooserRequest*, gpointer data) {
   gtk_widget_destroy(pending->dialog);
 }
 
+// The page's one colour field is the accent's; the window switcher tells the
+// chooser from the HUD by this title.
+constexpr const char* COLOR_CHOOSER_TITLE = "Accent color";
+
 gboolean on_run_color_chooser(WebKitWebView* view, WebKitColorChooserRequest* request, gpointer data) {
   auto* parent = static_cast<GtkWindow*>(data);
-  GtkWidget* dialog = gtk_color_chooser_dialog_new(nullptr, parent);
+  GtkWidget* dialog = gtk_color_chooser_dialog_new(COLOR_CHOOSER_TITLE, parent);
   set_above(dialog, parent);
   GdkRGBA rgba{};
   webkit_color_chooser_request_get_rgba(request, &rgba);

@@ -96,7 +96,8 @@ export async function whenFocused(display: Display, id: string): Promise<void> {
   await waitFor(`window ${id} to take the keyboard`, async () => (await xdotool(display, 'getactivewindow')).trim() === id);
 }
 
-// The colour chooser's layout under GTK's default theme, in its own pixels.
+// The colour chooser's layout under GTK's default theme (the same in its
+// light and dark forms), in its own pixels.
 const FIRST_SWATCH = { x: 36, y: 28, colour: '#99c1f1' };
 const CUSTOM_BUTTON = { x: 36, y: 237 };
 const EDITOR_ENTRY = { x: 288, y: 28 };

@@ -555,21 +555,29 @@ export function xdotool(display: Display, ...args: string[]): Promise<string> {
   return x(display.env, 'xdotool', args);
 }
 
-/** The ids of the tooltip windows mapped on the display now. */
-export async function mappedTooltips(display: Display): Promise<string[]> {
+/**
+ * The ids of the windows of one type (`_NET_WM_WINDOW_TYPE_<type>`) mapped
+ * straight on the root window now: the pop-ups that no window manager frames.
+ */
+export async function mappedPopups(display: Display, type: string): Promise<string[]> {
   const tree = await x(display.env, 'xwininfo', ['-root', '-children']);
   const ids = [...tree.matchAll(/^\s+(0x[0-9a-f]+)/gm)].map((m) => m[1]!);
   const found: string[] = [];
   for (const child of ids) {
     try {
-      const type = await x(display.env, 'xprop', ['-id', child, '_NET_WM_WINDOW_TYPE']);
-      if (!type.includes('_NET_WM_WINDOW_TYPE_TOOLTIP')) continue;
+      const types = await x(display.env, 'xprop', ['-id', child, '_NET_WM_WINDOW_TYPE']);
+      if (!types.includes(`_NET_WM_WINDOW_TYPE_${type}`)) continue;
       if ((await geometry(display, child)).mapped) found.push(child);
     } catch {
       // Gone meanwhile.
     }
   }
   return found;
+}
+
+/** The ids of the tooltip windows mapped on the display now. */
+export function mappedTooltips(display: Display): Promise<string[]> {
+  return mappedPopups(display, 'TOOLTIP');
 }
 
 const builtTools = new Map<string, Promise<string>>();
@@ -651,6 +659,20 @@ export function differingPixels(a: Capture, b: Capture, tolerance = 0): number {
     if (d > tolerance) count++;
   }
   return count;
+}
+
+/** The brightness of a capture's pixels (Rec. 709 weights on the stored values), 0 black to 255 white. */
+export function brightness(capture: Capture): { mean: number; min: number; max: number } {
+  let sum = 0;
+  let min = 255;
+  let max = 0;
+  for (let i = 0; i < capture.rgb.length; i += 3) {
+    const luma = 0.2126 * capture.rgb[i] + 0.7152 * capture.rgb[i + 1] + 0.0722 * capture.rgb[i + 2];
+    sum += luma;
+    min = Math.min(min, luma);
+    max = Math.max(max, luma);
+  }
+  return { mean: sum / (capture.width * capture.height), min, max };
 }
 
 /** Writes a capture as a PNG file, for a look at a failed comparison. */

@@ -1,9 +1,22 @@
-// The settings panel's two platform dialogs in the program: the question
-// before "Reset all settings" and the accent colour chooser.
+// The settings panel's native parts in the program: the question before
+// "Reset all settings", the accent colour chooser and the drop-down's list.
 import { describe, expect, it } from 'vitest';
 
-import { Session, geometry, useProgram, waitFor, xdotool, type Desktop, type Geometry } from './harness';
 import {
+  Session,
+  brightness,
+  captureWindow,
+  geometry,
+  mappedPopups,
+  properties,
+  useProgram,
+  waitFor,
+  xdotool,
+  type Desktop,
+  type Geometry,
+} from './harness';
+import {
+  clickAt,
   closed,
   expectAboveHud,
   openDialogByClick,
@@ -87,6 +100,48 @@ describe('the settings panel in the program', () => {
     // The panel stays open after the answer, and the keyboard is the HUD's again.
     expect(await session.execute("return !!document.querySelector('.settings-overlay')")).toBe(true);
     await whenFocused(desktop.display, hud);
+  });
+
+  /** The window's brightness once it shows what it draws (text on a ground), not a blank just mapped. */
+  const painted = (id: string) =>
+    waitFor('the window painted', async () => {
+      const shown = brightness(await captureWindow(desktop.display, id));
+      return shown.max - shown.min > 100 && shown;
+    });
+
+  const openList = async () => {
+    const list = await centre('.setting-row select');
+    await clickAt(desktop.display, hud, list.x, list.y);
+    return waitFor('the drop-down list', async () => (await mappedPopups(desktop.display, 'COMBO'))[0]);
+  };
+  const closeList = async (id: string) => {
+    await xdotool(desktop.display, 'key', 'Escape');
+    await waitFor('the list closed', async () => !(await mappedPopups(desktop.display, 'COMBO')).includes(id));
+  };
+  const openDialogAt = (selector: string) => async () => {
+    const at = await centre(selector);
+    return openDialogByClick(desktop.display, hud, at.x, at.y);
+  };
+
+  // The page asks for the dark scheme; what the program opens for it follows.
+  it.each([
+    ["the remaining-time prompt's drop-down list", undefined, openList, closeList],
+    ['the accent colour chooser, titled "Accent color",', '"Accent color"', openDialogAt(WELL), closeWithEscape],
+    [
+      'the question before "Reset all settings", titled "Lumivane",',
+      '"Lumivane"',
+      openDialogAt('.reset-all-button'),
+      closeWithEscape,
+    ],
+  ] as const)('%s is dark, as the page is', async (_part, title, open, close) => {
+    await openSettings();
+    const id = await open();
+    try {
+      if (title) expect((await properties(desktop.display, id)).get('WM_NAME')).toBe(title);
+      expect((await painted(id)).mean).toBeLessThan(128);
+    } finally {
+      await close(id);
+    }
   });
 
   const clockRunning = () =>

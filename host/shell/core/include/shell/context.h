@@ -18,6 +18,12 @@ struct LogicalSize {
   std::uint32_t height = 0;
 };
 
+// The look of the program's own native parts (pop-up lists, dialogs).
+enum class Theme {
+  System,  // the desktop's
+  Dark,
+};
+
 struct WindowDefinition {
   std::string label;
   bool create_at_startup = true;
@@ -37,6 +43,7 @@ struct WindowDefinition {
   bool maximized = false, fullscreen = false;
   bool zoom_hotkeys = false;
   bool incognito = false;
+  Theme theme = Theme::System;
 };
 
 // A capability resolved into the shell commands it grants.
