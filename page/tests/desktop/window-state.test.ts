@@ -68,7 +68,12 @@ function useDesktop(receive: (desktop: TestDesktop) => void, prepare?: (desktop:
   useFresh(
     async () => {
       const desktop = await openDesktop();
-      await prepare?.(desktop);
+      try {
+        await prepare?.(desktop);
+      } catch (error) {
+        await closeDesktop(desktop);
+        throw error;
+      }
       return desktop;
     },
     closeDesktop,
