@@ -2,7 +2,12 @@
 // writes the C++ table of the embedded page, with the SHA-256 hash sources
 // of its scripts computed from the streams the table stores.
 //
-//   lumivane_embed_assets <page dist folder> <output .cpp>
+//   lumivane_embed_assets <page dist folder> <output .cpp> [<depfile>]
+//
+// The depfile names every file read and every folder walked, so that the
+// build runs the tool again when a file changes, comes or goes. A table
+// equal to the one already written is not written again: nothing that is
+// built from it is then rebuilt.
 #include <brotli/encode.h>
 #include "assets/script_hash.h"
 #include "shell/assets.h"
@@ -49,6 +54,44 @@ std::string cpp_string(std::string_view text) {
   return out + "\"";
 }
 
+// A path as a Makefile rule's prerequisite.
+std::string make_escaped(const fs::path& path) {
+  std::string out;
+  for (char c : path.string()) {
+    if (c == ' ' || c == '#') out += '\\';
+    if (c == '$') out += '$';
+    out += c;
+  }
+  return out;
+}
+
+// Whether the file holds exactly `text`.
+bool holds(const fs::path& path, const std::string& text) {
+  auto bytes = read_file(path);
+  return bytes &&
+         std::ranges::equal(*bytes, text, [](std::uint8_t b, char c) { return b == static_cast<std::uint8_t>(c); });
+}
+
+// Replaces `target` through a temporary beside it.
+bool write_file(const fs::path& target, const std::string& text) {
+  const fs::path temp = target.string() + ".tmp";
+  {
+    std::ofstream file(temp, std::ios::binary);
+    file << text;
+    if (!file) {
+      std::cerr << "lumivane_embed_assets: cannot write " << temp.string() << "\n";
+      return false;
+    }
+  }
+  std::error_code error;
+  fs::rename(temp, target, error);
+  if (error) {
+    std::cerr << "lumivane_embed_assets: cannot write " << target.string() << ": " << error.message() << "\n";
+    return false;
+  }
+  return true;
+}
+
 struct Entry {
   std::string key;
   Bytes compressed;
@@ -59,8 +102,8 @@ struct Entry {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: lumivane_embed_assets <page dist folder> <output .cpp>\n";
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: lumivane_embed_assets <page dist folder> <output .cpp> [<depfile>]\n";
     return 2;
   }
   const fs::path dist = argv[1];
@@ -71,8 +114,11 @@ int main(int argc, char** argv) {
   }
 
   std::vector<Entry> entries;
+  std::vector<fs::path> read = {dist};
   for (const auto& item : fs::recursive_directory_iterator(dist)) {
+    if (item.is_directory()) read.push_back(item.path());
     if (!item.is_regular_file()) continue;
+    read.push_back(item.path());
     auto bytes = read_file(item.path());
     if (!bytes) {
       std::cerr << "lumivane_embed_assets: cannot read " << item.path().string() << "\n";
@@ -127,17 +173,13 @@ int main(int argc, char** argv) {
          "};\n";
   out += "\n}  // namespace lumivane\n";
 
-  const fs::path target = argv[2];
+  const fs::path target = fs::absolute(argv[2]);
   fs::create_directories(target.parent_path());
-  const fs::path temp = target.string() + ".tmp";
-  {
-    std::ofstream file(temp, std::ios::binary);
-    file << out;
-    if (!file) {
-      std::cerr << "lumivane_embed_assets: cannot write " << temp.string() << "\n";
-      return 1;
-    }
+  if (!holds(target, out) && !write_file(target, out)) return 1;
+  if (argc == 4) {
+    std::string rule = make_escaped(target) + ":";
+    for (const auto& path : read) rule += " \\\n  " + make_escaped(fs::absolute(path));
+    if (!write_file(argv[3], rule + "\n")) return 1;
   }
-  fs::rename(temp, target);
   return 0;
 }

@@ -114,23 +114,71 @@ ensure_node_modules() {
   fi
 }
 
+# page_inputs: one hash over what the page build reads: every file of page/
+# but its packages and outputs (the build's type check reads the tests and
+# benchmarks too), the record of the installed packages, and the Node.
+page_inputs() {
+  local page="$ROOT/page"
+  {
+    node --version
+    (cd "$page" && find . \( -path ./node_modules -o -path ./dist -o -path ./.vitest \) -prune -o -type f -print0 |
+      LC_ALL=C sort -z | xargs -0r sha256sum)
+    cat "$page/node_modules/.package-lock.json" 2>/dev/null
+  } | sha256sum | cut -d' ' -f1
+}
+
+# page_output: one hash over what page/dist holds.
+page_output() {
+  (cd "$ROOT/page/dist" 2>/dev/null && find . -type f -print0 | LC_ALL=C sort -z | xargs -0r sha256sum) |
+    sha256sum | cut -d' ' -f1
+}
+
+# build_page: builds page/dist, unless the last build was made from the same
+# inputs and page/dist still holds what it wrote (build/page-build.stamp).
 build_page() {
+  local stamp="$ROOT/build/page-build.stamp" inputs
+  inputs="$(page_inputs)"
+  if [[ -f "$ROOT/page/dist/index.html" && -f "$stamp" && "$(<"$stamp")" == "$inputs $(page_output)" ]]; then
+    log "the page is up to date"
+    return 0
+  fi
   log "building the page"
-  (cd "$ROOT/page" && npm run --silent build)
+  rm -f "$stamp"
+  (cd "$ROOT/page" && npm run --silent build) || return 1
+  mkdir -p "${stamp%/*}"
+  echo "$inputs $(page_output)" >"$stamp"
+}
+
+# logged LOG_FILE COMMAND...: runs COMMAND with all of its output added to
+# LOG_FILE, and shows as it goes the lines that tell its progress: CMake's
+# own ("-- ...") and the build tool's, one a step with its count
+# ("[12/140] ..."). Its status is COMMAND's.
+logged() {
+  local -
+  set -o pipefail
+  local log_file="$1"
+  shift
+  if "$@" 2>&1 | tee -a "$log_file" | { grep --line-buffered -E '^(-- |\[[0-9]+/[0-9]+\] )' >&2 || true; }; then
+    return 0
+  else
+    local statuses=("${PIPESTATUS[@]}")
+    return $((statuses[0] ? statuses[0] : 1))
+  fi
 }
 
 # build_program [BUILD_DIR [cmake options...]]: configures BUILD_DIR
 # (build/host, RelWithDebInfo, when not given) once and builds the program
-# into BUILD_DIR/host/lumivane. The output goes to BUILD_DIR/build.log; its
-# tail is shown when the build fails.
+# into BUILD_DIR/host/lumivane, showing its progress. The whole output goes
+# to BUILD_DIR/build.log; its tail is shown when the build fails.
 build_program() {
   local build="${1:-$ROOT/build/host}"
   shift $(($# > 0))
   (($#)) || set -- -DCMAKE_BUILD_TYPE=RelWithDebInfo
   local log_file="$build/build.log"
   mkdir -p "$build"
-  if ! { [[ -f "$build/build.ninja" ]] || cmake -S "$ROOT" -B "$build" -G Ninja "$@"; } >"$log_file" 2>&1 ||
-    ! cmake --build "$build" -j4 --target lumivane >>"$log_file" 2>&1; then
+  : >"$log_file"
+  if ! { [[ -f "$build/build.ninja" ]] || logged "$log_file" cmake -S "$ROOT" -B "$build" -G Ninja "$@"; } ||
+    ! logged "$log_file" cmake --build "$build" -j4 --target lumivane; then
     tail -40 "$log_file" >&2
     echo "the program did not build (the whole output is in ${log_file#"$ROOT"/})" >&2
     return 1

@@ -1,13 +1,14 @@
 # run_ctest_suite NAME BUILD_DIR [cmake options...]: configures, builds and
 # runs CTest, writing "<passed> <failed> <skipped>" to $RESULTS/NAME. The
-# build's output goes to BUILD_DIR/build.log; its tail is shown when the
-# build fails.
+# build shows its progress; its whole output goes to BUILD_DIR/build.log,
+# and its tail is shown when the build fails.
 run_ctest_suite() {
   local name="$1" dir="$2"
   shift 2
   local log_file="$dir/build.log" report="$dir/ctest-report.xml"
   mkdir -p "$dir"
-  if ! cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >"$log_file" 2>&1 || ! cmake --build "$dir" -j"$(nproc)" >>"$log_file" 2>&1; then
+  : >"$log_file"
+  if ! logged "$log_file" cmake -S "$ROOT" -B "$dir" -G Ninja "$@" || ! logged "$log_file" cmake --build "$dir" -j"$(nproc)"; then
     tail -40 "$log_file" >&2
     echo "the build failed (the whole output is in ${log_file#"$ROOT"/})" >&2
     echo "0 1 0" >"$RESULTS/$name"

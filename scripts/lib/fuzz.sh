@@ -12,13 +12,15 @@ fuzz_setup() {
   mkdir -p "$out/corpus"
 }
 
-# fuzz_build TARGET: configures the fuzz build once and builds TARGET.
+# fuzz_build TARGET: configures the fuzz build once and builds TARGET,
+# showing its progress (the whole output in the suite's build.log).
 fuzz_build() {
   local target=$1
+  : >"$out/build.log"
   if ! { [[ -f "$fuzz_build_dir/build.ninja" ]] ||
-    cmake -S "$ROOT" -B "$fuzz_build_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DLUMIVANE_FUZZ=ON \
-      -DLUMIVANE_UNIT_ONLY=ON; } >"$out/build.log" 2>&1 ||
-    ! cmake --build "$fuzz_build_dir" -j4 --target "$target" >>"$out/build.log" 2>&1; then
+    logged "$out/build.log" cmake -S "$ROOT" -B "$fuzz_build_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 \
+      -DLUMIVANE_FUZZ=ON -DLUMIVANE_UNIT_ONLY=ON; } ||
+    ! logged "$out/build.log" cmake --build "$fuzz_build_dir" -j4 --target "$target"; then
     tail -40 "$out/build.log" >&2
     echo "the fuzz target did not build (the whole output is in ${out#"$ROOT"/}/build.log)" >&2
     echo "0 1 0" >"$RESULTS/$name"

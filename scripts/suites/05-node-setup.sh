@@ -3,28 +3,10 @@
 # `node` first on PATH and a fake `npm` whose `pack` gives a small stand-in
 # for the registry's node-linux-<arch> tarball: no network, a second or two.
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/common.sh"
+source "$ROOT/scripts/lib/checks.sh"
 name=05-node-setup
 sandbox="$(mktemp -d)"
 trap 'rm -rf "$sandbox"' EXIT
-passed=0 failed=0
-
-# check DESCRIPTION COMMAND...: one case, passed when COMMAND succeeds.
-check() {
-  if "${@:2}"; then
-    passed=$((passed + 1))
-    echo "ok - $1"
-  else
-    failed=$((failed + 1))
-    echo "not ok - $1"
-  fi
-}
-
-# fake_bin FOLDER NAME SCRIPT: an executable shell script FOLDER/NAME.
-fake_bin() {
-  mkdir -p "$1"
-  printf '#!/bin/sh\n%s\n' "$3" >"$1/$2"
-  chmod +x "$1/$2"
-}
 
 # A fresh copy of the project's scripts; ROOT is the copy.
 new_project() {

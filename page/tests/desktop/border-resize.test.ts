@@ -41,11 +41,12 @@ for (const scale of [1, 2]) {
     }
 
     // Presses at (x, y) on the screen, drags by (dx, dy) in small steps and
-    // releases, recording what pointer events reach the page meanwhile.
-    // The window manager takes the pointer only once the program has seen
-    // the press and asked for the resize: the drag goes on once the window
-    // follows its first step, so that the release does not come first.
-    async function drag(x: number, y: number, dx: number, dy: number): Promise<string[]> {
+    // releases, recording what pointer events reach the page meanwhile
+    // (`pointerSeen`). The window manager takes the pointer only once the
+    // program has seen the press and asked for the resize: the drag goes on
+    // once the window follows its first step, so that the release does not
+    // come first.
+    async function drag(x: number, y: number, dx: number, dy: number): Promise<void> {
       await session.execute(`
         window.__pointer = [];
         for (const type of ['pointerdown', 'mousedown', 'pointerup', 'mouseup', 'click'])
@@ -66,9 +67,13 @@ for (const scale of [1, 2]) {
       }
       await sleep(100);
       await xdotool(desktop.display, 'mouseup', '1');
-      await sleep(200);
-      return session.execute<string[]>('return window.__pointer');
     }
+    const pointerSeen = () => session.execute<string[]>('return window.__pointer');
+    // A press that the page gets: once it has seen the release, it has seen all of it.
+    const pageTakes = async () => {
+      await waitFor('the page to see the release', async () => (await pointerSeen()).includes('mouseup'));
+      return pointerSeen();
+    };
 
     it('resizes the window in the direction of the edge or corner pressed, and the page sees no press', async () => {
       await settlesAt({ x: 0, y: 0, width: 1920, height: scale === 1 ? 240 : s(300) });
@@ -95,11 +100,11 @@ for (const scale of [1, 2]) {
         await xdotool(desktop.display, 'windowsize', id, String(start.width), String(start.height));
         await xdotool(desktop.display, 'windowmove', id, String(start.x), String(start.y));
         await settlesAt(start);
-        const seen = await drag(Math.round(px), Math.round(py), dx, dy);
+        await drag(Math.round(px), Math.round(py), dx, dy);
         await settlesAt(want).catch((error) => {
           throw new Error(`${what}: ${String(error)}`);
         });
-        expect(seen, what).toEqual([]);
+        expect(await pointerSeen(), what).toEqual([]);
       }
     });
 
@@ -148,10 +153,11 @@ for (const scale of [1, 2]) {
       const wrong: string[] = [];
       for (let round = 0; round < 2; round++) {
         for (const [want, px, py] of bands) {
+          // Inside first: the band is entered from the page, which shows no resize cursor.
           await xdotool(desktop.display, 'mousemove', String(midX), String(midY + round));
-          await sleep(100);
+          await waitFor('the cursor inside', async () => !(await cursorName(desktop.display)).endsWith('-resize'), 10_000);
           await xdotool(desktop.display, 'mousemove', String(px), String(py));
-          const seen = await waitFor(want, async () => ((await cursorName(desktop.display)) === want ? want : undefined), 2000).catch(
+          const seen = await waitFor(want, async () => ((await cursorName(desktop.display)) === want ? want : undefined), 10_000).catch(
             async () => cursorName(desktop.display),
           );
           if (seen !== want) wrong.push(`${want} showed ${seen}`);
@@ -165,12 +171,14 @@ for (const scale of [1, 2]) {
       await xdotool(desktop.display, 'windowsize', id, String(start.width), String(start.height));
       await xdotool(desktop.display, 'windowmove', id, String(start.x), String(start.y));
       await settlesAt(start);
-      expect(await drag(start.x + start.width / 2, start.y + s(8), 0, 0)).toContain('mousedown');
+      await drag(start.x + start.width / 2, start.y + s(8), 0, 0);
+      expect(await pageTakes()).toContain('mousedown');
       expect(await box()).toEqual(start);
 
       expect(await session.invoke('shell|window|toggle_maximize', { label: 'main' })).toEqual({ ok: true, value: null });
       await settlesAt({ x: 0, y: 0, width: 1920, height: 1080 });
-      expect(await drag(s(1), 540, 0, 0)).toContain('mousedown');
+      await drag(s(1), 540, 0, 0);
+      expect(await pageTakes()).toContain('mousedown');
       expect(await session.invoke('shell|window|toggle_maximize', { label: 'main' })).toEqual({ ok: true, value: null });
       await settlesAt(start);
     });

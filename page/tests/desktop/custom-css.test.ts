@@ -16,6 +16,7 @@ import {
   sleep,
   startDirect,
   startDisplay,
+  useFresh,
   waitFor,
   type Display,
   type Home,
@@ -86,13 +87,13 @@ describe('the user stylesheet', () => {
       const css = join(h.configFolder, 'custom.css');
       c.make(css);
       const before = statSync(css).mtimeMs;
-      const run = startDirect({ ...display.env, ...h.env });
+      const session = await Session.start({ ...display.env, ...h.env });
       try {
-        await findWindow(display);
-        await sleep(500);
-        expect(run.child.exitCode, c.what).toBeNull();
+        // The set-up step has run once the program answers the page.
+        expect((await session.invoke('load_custom_css')).ok, c.what).toBe(true);
+        expect(session.exitStatus(), c.what).toBeNull();
       } finally {
-        await run.stop();
+        await session.stop();
       }
       c.check(css);
       expect(statSync(css).mtimeMs, c.what).toBe(before);
@@ -117,6 +118,9 @@ describe('the user stylesheet', () => {
     let css: string;
 
     const startText = ':root { --accent-rgb: 250 120 20; }\n';
+    // Saves this far apart are read in bursts of their own: the host reads a
+    // burst at most 200 ms after it began.
+    const BURST_APART_MS = 500;
     // Every "custom-css-changed" payload that the page has received.
     const received = () => session.execute<unknown[]>('return window.__cssTexts.slice()');
     // The same, each with the time (ms since the epoch) at which the page had it.
@@ -124,26 +128,34 @@ describe('the user stylesheet', () => {
     const waitForText = (text: string) =>
       waitFor(`the page to receive ${JSON.stringify(text)}`, async () => (await received()).includes(text));
 
-    beforeAll(async () => {
-      h = home();
-      css = join(h.configFolder, 'custom.css');
-      mkdirSync(h.configFolder, { recursive: true });
-      writeFileSync(css, startText);
-      session = await Session.start({ ...display.env, ...h.env });
-      await session.evaluate(`
-        window.__cssTexts = [];
-        window.__cssEvents = [];
-        const ipc = window.__lumivaneIpc;
-        const handler = ipc.registerCallback((payload) => {
-          window.__cssTexts.push(payload);
-          window.__cssEvents.push([Date.now(), payload]);
-        });
-        await ipc.invoke('shell|event|listen', { event: 'custom-css-changed', handler });
-      `);
-    });
-    afterAll(async () => {
-      await session?.stop();
-    });
+    // A home with the start text and the program in it; afresh after a failed test.
+    useFresh(
+      async () => {
+        const started = home();
+        const path = join(started.configFolder, 'custom.css');
+        mkdirSync(started.configFolder, { recursive: true });
+        writeFileSync(path, startText);
+        const running = await Session.start({ ...display.env, ...started.env });
+        try {
+          await running.evaluate(`
+            window.__cssTexts = [];
+            window.__cssEvents = [];
+            const ipc = window.__lumivaneIpc;
+            const handler = ipc.registerCallback((payload) => {
+              window.__cssTexts.push(payload);
+              window.__cssEvents.push([Date.now(), payload]);
+            });
+            await ipc.invoke('shell|event|listen', { event: 'custom-css-changed', handler });
+          `);
+        } catch (error) {
+          await running.stop();
+          throw error;
+        }
+        return { home: started, css: path, session: running };
+      },
+      (started) => started.session.stop(),
+      (started) => ({ home: h, css, session } = started),
+    );
 
     // The page's custom style element, or null before the first text.
     const styleText = () =>
@@ -208,8 +220,15 @@ describe('the user stylesheet', () => {
       renameSync(join(h.configFolder, 'legacy.tmp'), css);
       mkdirSync(join(h.configFolder, 'sub'));
       writeFileSync(join(h.configFolder, 'sub', 'custom.css'), 'b {}');
-      await sleep(1000);
-      expect(await received()).toEqual([]);
+      // The folder's reports are handled in order: once a later save has
+      // come, anything the others were to send would have come before it.
+      // It comes well after the 200 ms in which the host reads a burst, so
+      // that the text that is not UTF-8 is read in a burst of its own.
+      await sleep(BURST_APART_MS);
+      const after = ':root { --accent-rgb: 9 9 9; }\n';
+      writeFileSync(css, after);
+      await waitForText(after);
+      expect(await received()).toEqual([after]);
     });
 
     // How late a save may reach the page while reports go on: the host reads
@@ -221,8 +240,10 @@ describe('the user stylesheet', () => {
       // A process of its own, without a fork per line, keeps the pace on a loaded machine.
       const append = "setInterval(() => require('node:fs').appendFileSync('notes.log', 'x\\n'), 20)";
       const other = spawn(process.execPath, ['-e', append], { cwd: h.configFolder, stdio: 'ignore' });
+      const notes = join(h.configFolder, 'notes.log');
+      const grown = () => (existsSync(notes) ? statSync(notes).size : 0);
       try {
-        await sleep(300);
+        await waitFor('notes.log to grow', () => grown() >= 4);
         await session.execute('window.__cssEvents.length = 0');
         const text = ':root { --accent-rgb: 1 2 3; }\n';
         const savedAt = Date.now();
@@ -250,24 +271,42 @@ describe('the user stylesheet', () => {
         await sleep(firstSave + 30 * (i + 1) - Date.now());
       }
       await waitForText(text);
-      await sleep(500);
+      // A save after the run: whatever the run was still to send comes before it.
+      const after = ':root { --save: after; }\n';
+      writeFileSync(css, after);
+      await waitForText(after);
       const events = await timed();
-      expect(events.length, 'one event per burst, not one for the whole run').toBeGreaterThan(1);
+      expect(events.length, 'one event per burst, not one for the whole run').toBeGreaterThan(2);
       expect(events[0]![0] - firstSave).toBeLessThan(PROMPT_MS);
-      expect(events.at(-1)![1]).toBe(text);
+      expect(events.at(-2)![1]).toBe(text);
+      expect(events.at(-1)![1]).toBe(after);
     });
 
     it('keeps the last text when the file is deleted, and sends it again once it is back', async () => {
       writeFileSync(css, 'c {}');
       await waitForText('c {}');
+      await waitFor('the page to apply it', async () => (await styleText()) === 'c {}');
+      // Every text the page's style element holds from now on.
+      await session.execute(`
+        const style = document.getElementById('lumivane-custom-css');
+        window.__styleTexts = [];
+        new MutationObserver(() => window.__styleTexts.push(style.textContent)).observe(style, {
+          childList: true,
+          characterData: true,
+          subtree: true,
+        });
+      `);
       await session.execute('window.__cssTexts.length = 0');
       rmSync(css);
-      await sleep(1000);
-      expect(await received()).toEqual([]);
-      expect(existsSync(css)).toBe(false);
-      expect(await styleText()).toBe('c {}');
+      // The folder's reports are handled in order: the deletion's before the
+      // next save's, which comes in a burst of its own.
+      await sleep(BURST_APART_MS);
       writeFileSync(css, 'd {}');
       await waitForText('d {}');
+      expect(await received()).toEqual(['d {}']);
+      await waitFor('the page to apply it', async () => (await styleText()) === 'd {}');
+      expect(await session.execute<string[]>('return window.__styleTexts')).not.toContain('');
+      expect(readFileSync(css, 'utf8')).toBe('d {}');
     });
   });
 });

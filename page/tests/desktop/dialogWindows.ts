@@ -4,7 +4,7 @@ import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { expect } from 'vitest';
 
-import { geometry, properties, waitFor, xdotool, type Display } from './harness';
+import { geometry, properties, waitFor, xdotool, type Display, type Geometry } from './harness';
 
 const run = promisify(execFile);
 const SCREEN = { width: 1920, height: 1080 }; // the harness's virtual display
@@ -16,14 +16,14 @@ export async function stacking(display: Display): Promise<string[]> {
 }
 
 /**
- * The window transient for `owner`, once one is mapped and has stayed for
- * half a second: a dialog that the toolkit is still putting up may yet be
- * replaced, and a click sent to it then finds no window.
+ * The window transient for `owner`, once one is mapped and holds the
+ * keyboard: the window manager has then taken it in and given it the focus,
+ * and the toolkit is done putting it up (a dialog that it is still putting
+ * up may yet be replaced, and a click sent to it then finds no window).
  */
 export function dialogOf(display: Display, owner: string, timeoutMs = 15_000): Promise<string> {
-  let candidate: string | undefined;
   return waitFor(
-    'a dialog over the HUD',
+    'a dialog over the HUD, taking the keyboard',
     async () => {
       let found: string | undefined;
       for (const id of await stacking(display)) {
@@ -32,12 +32,11 @@ export function dialogOf(display: Display, owner: string, timeoutMs = 15_000): P
         const m = /0x[0-9a-f]+/.exec(transient);
         if (m && String(parseInt(m[0], 16)) === owner) found = id;
       }
-      const settled = found !== undefined && found === candidate && (await geometry(display, found)).mapped;
-      candidate = found;
-      return settled ? found : undefined;
+      if (found === undefined || !(await geometry(display, found)).mapped) return undefined;
+      return (await xdotool(display, 'getactivewindow')).trim() === found && found;
     },
     timeoutMs,
-    500,
+    200,
   );
 }
 
@@ -82,13 +81,16 @@ export async function expectAboveHud(display: Display, hud: string, id: string):
   expect((await properties(display, hud)).get('_NET_WM_STATE')).toContain('_NET_WM_STATE_ABOVE');
   const order = await stacking(display);
   expect(order.indexOf(id)).toBeGreaterThan(order.indexOf(hud));
-  const [left, right, top, bottom] = (props.get('_NET_FRAME_EXTENTS') ?? '0, 0, 0, 0').split(',').map(Number);
   const g = await geometry(display, id);
   expect(g.mapped).toBe(true);
-  expect(g.x - left).toBeGreaterThanOrEqual(0);
-  expect(g.y - top).toBeGreaterThanOrEqual(0);
-  expect(g.x + g.width + right).toBeLessThanOrEqual(SCREEN.width);
-  expect(g.y + g.height + bottom).toBeLessThanOrEqual(SCREEN.height);
+  expect(await whollyOnScreen(display, id, g)).toBe(true);
+}
+
+/** Whether the window at `g`, with its frame, lies wholly on screen. */
+async function whollyOnScreen(display: Display, id: string, g: Geometry): Promise<boolean> {
+  const extents = (await properties(display, id)).get('_NET_FRAME_EXTENTS') ?? '0, 0, 0, 0';
+  const [left, right, top, bottom] = extents.split(',').map(Number);
+  return g.x - left >= 0 && g.y - top >= 0 && g.x + g.width + right <= SCREEN.width && g.y + g.height + bottom <= SCREEN.height;
 }
 
 /** Resolves once `id` holds the keyboard focus. */
@@ -115,18 +117,15 @@ export async function typeCustomColour(display: Display, chooser: string, hex: s
   await clickAt(display, chooser, CUSTOM_BUTTON.x, CUSTOM_BUTTON.y);
   // The editor has another size; where the chooser must stay on screen (over
   // a HUD at the bottom or the right) the window manager also moves it. Click
-  // into it only once it stands still.
-  let last = palette;
+  // into it only once it has its new size and stands wholly on screen.
   await waitFor(
     'the colour editor in place',
     async () => {
       const now = await geometry(display, chooser);
-      const still = JSON.stringify(now) === JSON.stringify(last);
-      last = now;
-      return still && now.height !== palette.height;
+      return now.height !== palette.height && (await whollyOnScreen(display, chooser, now));
     },
     10_000,
-    300,
+    200,
   );
   await whenFocused(display, chooser);
   await xdotool(display, 'mousemove', '--window', chooser, String(EDITOR_ENTRY.x), String(EDITOR_ENTRY.y), 'click', '--repeat', '3', '1');

@@ -1,14 +1,15 @@
 // Docking and the window level in the real program, read back from the X
 // server: on a 1920 x 1080 screen at GDK scale 1, and again at scale 2 where
 // every thickness and margin doubles in device pixels.
+import { isDeepStrictEqual } from 'node:util';
 import { describe, expect, it } from 'vitest';
 
 import {
   Session,
   geometry,
+  hostCaughtUp,
   mappedTooltips,
   properties,
-  sleep,
   storeSettingsAndReload,
   useProgram,
   waitFor,
@@ -67,6 +68,8 @@ for (const scale of [1, 2]) {
     });
 
     it('moves to the edge chosen with Alt+Shift and an arrow key', async () => {
+      await storeSettings({ edge: 'bottom', edgeMargin: 20 });
+      await settlesAt({ x: 0, y: 1080 - firstHeight - s(20), width: 1920, height: firstHeight });
       // The key goes straight to the page: openbox keeps Alt+Shift+arrows
       // for its own desktop switching.
       const press = (key: string) =>
@@ -104,9 +107,7 @@ for (const scale of [1, 2]) {
       await waitFor('the tooltip', async () => (await mappedTooltips(desktop.display)).length > 0, 10_000);
       await xdotool(desktop.display, 'click', '1');
       await settlesAt({ x: 0, y: 1080 - s(76), width: 1920, height: s(76) });
-      await sleep(1000);
-      expect(await mappedTooltips(desktop.display)).toEqual([]);
-      await storeSettings({ edge: 'top', edgeMargin: 0, compactMode: false });
+      await waitFor('the tooltip to be taken down', async () => (await mappedTooltips(desktop.display)).length === 0, 10_000);
     });
 
     it('clears and sets keep-above with the stored setting', async () => {
@@ -119,7 +120,9 @@ for (const scale of [1, 2]) {
     });
 
     it('says "Could not dock the window" for a stored edge the host refuses, and stays put', async () => {
-      const before = await box();
+      await storeSettings({ edge: 'left' });
+      const before: Box = { x: 0, y: 0, width: s(400), height: 1080 };
+      await settlesAt(before);
       await storeSettings({ edge: 'Top' });
       await waitFor('the dock failure in the status region', async () => (await status()) === 'Could not dock the window');
       expect(await session.execute('return document.documentElement.dataset.edge')).toBe('Top');
@@ -320,11 +323,24 @@ for (const scale of [1, 2]) {
          return { edge: stored.edge, compactMode: stored.compactMode, dataEdge: document.documentElement.dataset.edge };`,
       );
 
+    // The page first: once it has stored the burst's last setting, it has
+    // sent its last request, and once the host has answered a later call it
+    // has handled that request; only then does the window's place count.
     async function settlesWithPage(box: Box, edge: string, compactMode: boolean, what: string): Promise<void> {
+      const want = { edge, compactMode, dataEdge: edge };
+      let seen: unknown;
+      await waitFor(
+        `the page at ${JSON.stringify(want)}`,
+        async () => isDeepStrictEqual((seen = await pageState()), want),
+        20_000,
+      ).catch((error) => {
+        throw new Error(`${what}: ${String(error)}; last seen ${JSON.stringify(seen)}`);
+      });
+      await hostCaughtUp(session);
       await windowSettlesAt(desktop.display, id, box).catch((error) => {
         throw new Error(`${what}: ${String(error)}`);
       });
-      expect(await pageState(), what).toEqual({ edge, compactMode, dataEdge: edge });
+      expect(await pageState(), what).toEqual(want);
     }
 
     it('ends an edge burst (left, up, left) at the left edge, as the page says', { timeout: 300_000 }, async () => {

@@ -3,7 +3,7 @@
 // and nothing happens with the editing lock on or on its buttons.
 import { describe, expect, it } from 'vitest';
 
-import { Session, geometry, sleep, useProgram, waitFor, xdotool, type Desktop, type Geometry } from './harness';
+import { Session, geometry, hostCaughtUp, sleep, useProgram, waitFor, xdotool, type Desktop, type Geometry } from './harness';
 
 const DRAG = '[data-shell-drag-region="true"]';
 
@@ -57,6 +57,18 @@ describe('drag regions', () => {
       }
     }
     await xdotool(desktop.display, 'mouseup', '1');
+  }
+
+  /**
+   * Waits until the page has seen `count` releases of the button since the
+   * last press began and the host has handled whatever the page asked of it
+   * meanwhile: by then any drag or maximize would have been asked for.
+   */
+  async function released(count: number): Promise<void> {
+    await waitFor(`the page to see ${count} releases`, () =>
+      session.execute<boolean>("return window.__pointer.filter((e) => e.startsWith('mouseup:')).length >= arguments[0]", count),
+    );
+    await hostCaughtUp(session);
   }
 
   async function doublePress(x: number, y: number): Promise<void> {
@@ -126,7 +138,7 @@ describe('drag regions', () => {
     const dy = y <= 540 ? 150 : -150;
     await press(x, y, steps(dx, dy));
     await doublePress(x, y);
-    await sleep(1000);
+    await released(3);
     expect(await geometry(desktop.display, id)).toEqual(before);
   });
 
@@ -139,7 +151,7 @@ describe('drag regions', () => {
     const x = before.x + 12;
     const y = before.y + 12;
     await press(x, y, steps(x <= 960 ? 200 : -200, y <= 540 ? 150 : -150));
-    await sleep(1000);
+    await released(1);
     expect(await geometry(desktop.display, id)).toEqual(before);
   });
 
@@ -159,7 +171,7 @@ describe('drag regions', () => {
     const x = before.x + point!.x;
     const y = before.y + point!.y;
     await press(x, y, steps(x <= 960 ? 200 : -200, y <= 540 ? 150 : -150));
-    await sleep(1000);
+    await released(1);
     expect(await geometry(desktop.display, id)).toEqual(before);
   });
 });

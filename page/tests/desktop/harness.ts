@@ -407,11 +407,18 @@ export function webProcesses(home: Home): number[] {
     .map(({ pid }) => pid);
 }
 
-function threads(pid: number): number {
+/** The kernel's names of the process's threads. */
+function threadNames(pid: number): string[] {
   try {
-    return readdirSync(`/proc/${pid}/task`).length;
+    return readdirSync(`/proc/${pid}/task`).map((task) => {
+      try {
+        return readFileSync(`/proc/${pid}/task/${task}/comm`, 'utf8').trim();
+      } catch {
+        return '';
+      }
+    });
   } catch {
-    return 0;
+    return [];
   }
 }
 
@@ -419,7 +426,9 @@ function threads(pid: number): number {
  * Waits for a web process of the program other than those in `not`, and
  * for it to be well under way: the engine aborts the whole program when its
  * web process dies before it has reported itself to the launcher, an engine
- * fault that a kill in the first moments would hit.
+ * fault that a kill in the first moments would hit. The script engine's
+ * worker threads start only once the program has handed the process its
+ * page, well after that report.
  */
 export async function webProcess(home: Home, not: number[] = [], timeoutMs = 15_000): Promise<number> {
   const pid = await waitFor(
@@ -428,8 +437,12 @@ export async function webProcess(home: Home, not: number[] = [], timeoutMs = 15_
     timeoutMs,
     50,
   );
-  await sleep(1000);
-  await waitFor('the web process to start its threads', () => threads(pid) > 4, timeoutMs);
+  await waitFor(
+    "the web process to run the page's script engine",
+    () => threadNames(pid).some((name) => name === 'JITWorker' || name === 'HeapHelper'),
+    timeoutMs,
+    50,
+  );
   return pid;
 }
 
@@ -490,7 +503,7 @@ export async function windowBox(display: Display, id: string): Promise<Box> {
 }
 
 /** Waits for the window to stand at `want`; the error tells where it was last seen. */
-export async function windowSettlesAt(display: Display, id: string, want: Box, timeoutMs = 10_000): Promise<void> {
+export async function windowSettlesAt(display: Display, id: string, want: Box, timeoutMs = 20_000): Promise<void> {
   let last: Box | undefined;
   await waitFor(
     `the window at ${JSON.stringify(want)}`,
@@ -650,11 +663,17 @@ export async function captureScreenAt(display: Display, g: Geometry): Promise<Ca
   return captureWith(display, ['-window', 'root', '-crop', `${g.width}x${g.height}+${g.x}+${g.y}`], g.width, g.height);
 }
 
-/** How many pixels of two captures of one size differ by more than `tolerance` in a channel. */
-export function differingPixels(a: Capture, b: Capture, tolerance = 0): number {
+/**
+ * How many pixels of two captures of one size differ by more than
+ * `tolerance` in a channel; `corner` device pixels each way at the top left
+ * are left out (see `markedFrame`).
+ */
+export function differingPixels(a: Capture, b: Capture, tolerance = 0, corner = 0): number {
   if (a.width !== b.width || a.height !== b.height) return Math.max(a.width * a.height, b.width * b.height);
   let count = 0;
   for (let i = 0; i < a.rgb.length; i += 3) {
+    const p = i / 3;
+    if (p % a.width < corner && p < corner * a.width) continue;
     const d = Math.max(Math.abs(a.rgb[i] - b.rgb[i]), Math.abs(a.rgb[i + 1] - b.rgb[i + 1]), Math.abs(a.rgb[i + 2] - b.rgb[i + 2]));
     if (d > tolerance) count++;
   }
@@ -685,26 +704,90 @@ export async function saveCapture(capture: Capture, file: string): Promise<void>
   });
 }
 
+// ---------------------------------------------------------------- the page as drawn
+
+/** The corner of the page that `markedFrame` marks, in device pixels each way; comparisons leave it out. */
+export const MARK_CORNER = 8;
+let marks = 0;
+
+function pixelAt(capture: Capture, px: number, py: number): number[] {
+  const i = (py * capture.width + px) * 3;
+  return [capture.rgb[i], capture.rgb[i + 1], capture.rgb[i + 2]];
+}
+
 /**
- * Captures the window until three captures in a row, 300 ms apart, agree,
- * and returns that one; a starved web view may pause a transition for a
- * frame or two.
+ * Waits until no transition or animation of the page runs: what the page
+ * shows has come to rest.
  */
-export async function steadyWindow(display: Display, id: string, timeoutMs = 15_000): Promise<Capture> {
-  let last = await captureWindow(display, id);
-  let same = 0;
+export async function pageSettled(session: Session, timeoutMs = 15_000): Promise<void> {
+  await waitFor(
+    'the page to finish its transitions',
+    () => session.execute<boolean>("return document.getAnimations().every((a) => a.playState !== 'running')"),
+    timeoutMs,
+  );
+}
+
+export interface Frame {
+  window: Capture; // the window's own content
+  screen: Capture; // the screen where the window is, after the compositor
+  geometry: Geometry;
+}
+
+/**
+ * The window and the screen showing the page as it stands now: a small
+ * opaque mark in the page's top-left corner takes a colour of its own, and
+ * the web view hands its updates on in order, so a capture that shows the
+ * new colour holds every change that the page made before it.
+ */
+export async function markedFrame(display: Display, session: Session, id: string, timeoutMs = 15_000): Promise<Frame> {
+  marks++;
+  const colour = [255, (marks * 53) % 256, (marks * 97 + 40) % 256];
+  await session.execute(
+    `let mark = document.getElementById('desktop-test-mark');
+     if (!mark) {
+       mark = document.createElement('div');
+       mark.id = 'desktop-test-mark';
+       document.documentElement.appendChild(mark);
+     }
+     mark.style.cssText = 'all: initial; position: fixed; left: 0; top: 0; width: 2px; height: 2px; ' +
+       'z-index: 2147483647; pointer-events: none; background: rgb(' + arguments[0].join(',') + ')';`,
+    colour,
+  );
+  const marked = (capture: Capture) => pixelAt(capture, 1, 1).every((c, i) => c === colour[i]);
   return waitFor(
-    'the window to stop changing',
+    'the window to show the page as it stands',
     async () => {
-      await sleep(300);
-      const next = await captureWindow(display, id);
-      same = differingPixels(last, next) === 0 ? same + 1 : 0;
-      last = next;
-      return same >= 2 && next;
+      const g = await geometry(display, id);
+      const window = await captureWindow(display, id);
+      if (!marked(window) || window.width !== g.width || window.height !== g.height) return undefined;
+      const screen = await captureScreenAt(display, g);
+      return marked(screen) && { window, screen, geometry: g };
     },
     timeoutMs,
-    0,
+    50,
   );
+}
+
+/**
+ * Waits until `capture` gives what `expected` holds (the marked corner left
+ * out, channels within `tolerance`); resolves with the number of pixels that
+ * still differ at the end, 0 once they agree, and the last capture.
+ */
+export async function comesToShow(
+  capture: () => Promise<Capture>,
+  expected: Capture,
+  tolerance: number,
+  timeoutMs = 15_000,
+): Promise<{ differing: number; last: Capture }> {
+  let last = await capture();
+  let differing = differingPixels(last, expected, tolerance, MARK_CORNER);
+  const end = Date.now() + timeoutMs;
+  while (differing > 0 && Date.now() < end) {
+    await sleep(100);
+    last = await capture();
+    differing = differingPixels(last, expected, tolerance, MARK_CORNER);
+  }
+  return { differing, last };
 }
 
 /** The colour of one screen pixel, as [r, g, b] (0..255). */
@@ -754,32 +837,94 @@ export interface ProgramOptions {
 }
 
 /**
+ * Starts something for the enclosing block (or for each test) with `start`
+ * and ends it with `stop`. After a test has failed, the next test, and each
+ * retry of the failed one, starts with a fresh one: none begins from what a
+ * failed attempt left behind. `receive` gets each one as it starts.
+ */
+export function useFresh<T>(
+  start: () => Promise<T>,
+  stop: (started: T) => Promise<void>,
+  receive: (started: T) => void,
+  options: { each?: boolean } = {},
+): void {
+  let started: T | undefined;
+  let failed = false;
+  const open = async () => {
+    started = await start();
+    receive(started);
+  };
+  const close = async () => {
+    const done = started;
+    started = undefined;
+    if (done !== undefined) await stop(done);
+  };
+  if (options.each) {
+    beforeEach(open);
+    afterEach(close);
+    return;
+  }
+  beforeAll(open);
+  beforeEach(async () => {
+    if (!failed) return;
+    failed = false;
+    await close();
+    await open();
+  });
+  afterEach(({ task }) => {
+    if (task.result?.state === 'fail') failed = true;
+  });
+  afterAll(close);
+}
+
+/** A desktop and the program on it, with its page loaded and its start-up dock handled. */
+async function startProgram(env: NodeJS.ProcessEnv = {}): Promise<RunningProgram> {
+  const desktop = await startDesktop();
+  try {
+    const session = await Session.start({ ...desktop.env, ...env });
+    try {
+      const id = await findWindow(desktop.display);
+      // The host answers the page's start-up calls in the order they came:
+      // the dock, the window level, then the stylesheet. Once the stylesheet
+      // is applied the dock has been handled, so a test that moves the window
+      // does not race it.
+      await waitFor('the page to load its stylesheet', () =>
+        session.execute<boolean>(`return !!document.getElementById('lumivane-custom-css')`),
+      );
+      return { desktop, session, id };
+    } catch (error) {
+      await session.stop();
+      throw error;
+    }
+  } catch (error) {
+    await desktop.stop();
+    throw error;
+  }
+}
+
+/**
  * Starts a desktop and the program on it for the enclosing block (or for each
- * test) and stops both after it.
+ * test) and stops both after it; after a failed test, afresh (see `useFresh`).
  */
 export function useProgram(receive: (running: RunningProgram) => void, options: ProgramOptions = {}): void {
-  let desktop: (Desktop & { stop(): Promise<void> }) | undefined;
-  let session: Session | undefined;
-  (options.each ? beforeEach : beforeAll)(async () => {
-    desktop = await startDesktop();
-    session = await Session.start({ ...desktop.env, ...options.env });
-    const id = await findWindow(desktop.display);
-    // The host answers the page's start-up calls in the order they came:
-    // the dock, the window level, then the stylesheet. Once the stylesheet
-    // is applied the dock has been handled, so a test that moves the window
-    // does not race it.
-    const started = session;
-    await waitFor('the page to load its stylesheet', () =>
-      started.execute<boolean>(`return !!document.getElementById('lumivane-custom-css')`),
-    );
-    receive({ desktop, session, id });
-  });
-  (options.each ? afterEach : afterAll)(async () => {
-    await session?.stop();
-    await desktop?.stop();
-    session = undefined;
-    desktop = undefined;
-  });
+  useFresh(
+    () => startProgram(options.env),
+    async ({ desktop, session }) => {
+      await session.stop();
+      await desktop.stop();
+    },
+    receive,
+    options,
+  );
+}
+
+/**
+ * Resolves once the host has handled every call that the page made before:
+ * it answers the page's calls one at a time, in the order they came.
+ */
+export async function hostCaughtUp(session: Session): Promise<void> {
+  const answer = await session.invoke('shell|app|name');
+  if (!answer.ok) throw new Error(`the host did not answer: ${JSON.stringify(answer.value)}`);
 }
 
 /** Removes a folder that helper processes may still be writing into. */

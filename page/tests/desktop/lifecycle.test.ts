@@ -5,14 +5,17 @@ import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
 import {
+  MARK_CORNER,
   Session,
   captureWindow,
+  comesToShow,
   differingPixels,
   findWindow,
+  markedFrame,
+  pageSettled,
   setFontResolution,
   startDesktop,
   startDirect,
-  steadyWindow,
   waitFor,
   watchCreatedWindows,
   webProcess,
@@ -90,21 +93,28 @@ describe('the program', () => {
     // The session ends with the page (the driver drops it), so the new page is
     // seen from outside: its start-up dock, its pixels and a stylesheet save.
     it('loads its page again in the same window, with the stored agenda and settings and the clock at 0, stopped', async () => {
+      const docked = { x: 0, y: 840, width: 1920, height: 240 };
+      // A first run stores the agenda and the edge and shows the frame that
+      // every start with them comes to.
       session = await Session.start(desktop.env);
       await session.execute("localStorage.setItem('lumivane.agenda', 'Plan 2m\\nBuild 3m')");
       await session.execute("localStorage.setItem('lumivane.settings', JSON.stringify({ edge: 'bottom', _version: 8 }))");
+      await session.reload();
+      const first = await findWindow(desktop.display);
+      await windowSettlesAt(desktop.display, first, docked);
+      await pageSettled(session);
+      const stopped = (await markedFrame(desktop.display, session, first)).window;
       await session.execute("setTimeout(() => window.__lumivaneIpc.invoke('shell|window|close', { label: 'main' }), 50)");
       expect(await session.waitForExit()).toBe(0);
 
       const run = startDirect(desktop.env);
       try {
         const id = await findWindow(desktop.display);
-        const docked = { x: 0, y: 840, width: 1920, height: 240 };
         await windowSettlesAt(desktop.display, id, docked);
-        const stopped = await steadyWindow(desktop.display, id);
+        expect((await comesToShow(() => captureWindow(desktop.display, id), stopped, 0)).differing).toBe(0);
         await xdotool(desktop.display, 'windowactivate', '--sync', id);
         await xdotool(desktop.display, 'key', 'space');
-        await waitFor('the clock to run', async () => differingPixels(stopped, await captureWindow(desktop.display, id)) > 0);
+        await waitFor('the clock to run', async () => differingPixels(stopped, await captureWindow(desktop.display, id), 0, MARK_CORNER) > 0);
         // Moved off its edge, so that the new page's own dock request shows.
         await xdotool(desktop.display, 'windowmove', id, '0', '100');
         await waitFor('the window to move', async () => (await windowBox(desktop.display, id)).y === 100);
@@ -113,8 +123,7 @@ describe('the program', () => {
         await windowSettlesAt(desktop.display, id, docked, 30_000);
         expect(await findWindow(desktop.display)).toBe(id);
         // The stored agenda and edge, the clock at 0 and stopped: the frame of the first start.
-        const again = await steadyWindow(desktop.display, id);
-        expect(differingPixels(stopped, again)).toBe(0);
+        expect((await comesToShow(() => captureWindow(desktop.display, id), stopped, 0)).differing).toBe(0);
         // The new page has its channel: the stylesheet's saves reach it.
         writeFileSync(join(desktop.home.configFolder, 'custom.css'), ':root { --hud-rgb: 150 20 20; }\n');
         await waitFor('the saved stylesheet in the new page', async () =>

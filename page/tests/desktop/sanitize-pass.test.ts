@@ -122,10 +122,9 @@ describe('the sanitized program', () => {
     );
     const [web] = await waitFor('the web process', () => webProcesses(configHome)[0] !== undefined && webProcesses(configHome));
     process.kill(web!, 'SIGKILL');
-    await sleep(1000);
+    await waitFor('a new web process', () => webProcesses(configHome).some((pid) => pid !== web), 30_000, 500);
     expect(running().exitStatus()).toBeNull();
     expect(sanitizerReports(reports)).toEqual([]);
-    await waitFor('a new web process', () => webProcesses(configHome).some((pid) => pid !== web), 30_000, 500);
     const status = await waitFor(
       'the program to end through the close button of the page loaded again',
       async () => {

@@ -3,7 +3,7 @@
 import { spawnSync } from 'node:child_process';
 import { closeSync, existsSync, ftruncateSync, mkdirSync, openSync, readFileSync, statSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 
 import {
   Session,
@@ -13,6 +13,7 @@ import {
   setFontResolution,
   startDisplay,
   storeSettingsAndReload,
+  useFresh,
   windowSettlesAt,
   xdotool,
   waitFor,
@@ -61,12 +62,29 @@ async function runOnce(
 const settlesAt = (desktop: TestDesktop, id: string, want: Box) => windowSettlesAt(desktop.display, id, want, 15_000);
 
 
+// Each test has a display and a home of its own, so that a retry starts
+// from nothing that the failed attempt left.
+function useDesktop(receive: (desktop: TestDesktop) => void, prepare?: (desktop: TestDesktop) => Promise<void>): void {
+  useFresh(
+    async () => {
+      const desktop = await openDesktop();
+      try {
+        await prepare?.(desktop);
+      } catch (error) {
+        await closeDesktop(desktop);
+        throw error;
+      }
+      return desktop;
+    },
+    closeDesktop,
+    receive,
+    { each: true },
+  );
+}
+
 describe('the window-state file', () => {
   let desktop: TestDesktop;
-  beforeAll(async () => {
-    desktop = await openDesktop();
-  });
-  afterAll(() => closeDesktop(desktop));
+  useDesktop((d) => (desktop = d));
 
   const file = () => stateFile(desktop);
   const at = (id: string, want: Box) => settlesAt(desktop, id, want);
@@ -91,6 +109,13 @@ describe('the window-state file', () => {
   });
 
   it('gives the next start its size and position before the page docks it', async () => {
+    // As a run that left the bar thinner and away from the edge wrote it.
+    mkdirSync(desktop.home.configFolder, { recursive: true });
+    const main = { width: 1800, height: 200, x: 60, y: 90, prev_x: 0, prev_y: 0 };
+    writeFileSync(
+      file(),
+      JSON.stringify({ main: { ...main, maximized: false, visible: true, decorated: false, fullscreen: false } }, null, 2),
+    );
     await runOnce(desktop, async (id) => {
       // The first dock request found the restored 1800 x 200 and kept its height.
       await at(id, { x: 0, y: 0, width: 1920, height: 200 });
@@ -109,10 +134,7 @@ describe('the window-state file', () => {
 
 describe('the configuration folder around the window-state file', () => {
   let desktop: TestDesktop;
-  beforeAll(async () => {
-    desktop = await openDesktop();
-  });
-  afterAll(() => closeDesktop(desktop));
+  useDesktop((d) => (desktop = d));
 
   const inFolder = (name: string) => join(desktop.home.configFolder, name);
 
@@ -136,6 +158,7 @@ describe('the configuration folder around the window-state file', () => {
 
   it('refuses a 2 GiB window-state file unread: the window comes at once, and the file stays until the exit save', async () => {
     const size = 2 * 1024 ** 3;
+    mkdirSync(desktop.home.configFolder, { recursive: true });
     const fd = openSync(stateFile(desktop), 'w');
     ftruncateSync(fd, size); // sparse: no disk space taken
     closeSync(fd);
@@ -154,10 +177,7 @@ describe('the configuration folder around the window-state file', () => {
 for (const scale of [1, 2]) {
   describe(`a restored compact strip at GDK scale ${scale}`, () => {
     let desktop: TestDesktop;
-    beforeAll(async () => {
-      desktop = await openDesktop();
-    });
-    afterAll(() => closeDesktop(desktop));
+    useDesktop((d) => (desktop = d));
 
     const s = (n: number) => Math.round(n * scale);
     const env = { GDK_SCALE: String(scale) };
@@ -187,11 +207,10 @@ for (const scale of [1, 2]) {
 
 describe('the minimum size at a fractional scale', () => {
   let desktop: TestDesktop;
-  beforeAll(async () => {
-    desktop = await openDesktop();
-    await setFontResolution(desktop.display, 144);
-  });
-  afterAll(() => closeDesktop(desktop));
+  useDesktop(
+    (d) => (desktop = d),
+    (d) => setFontResolution(d.display, 144),
+  );
 
   it('is the definition\'s 280 x 180 logical pixels times 1.5 until the page docks', async () => {
     // A stored edge that the host refuses keeps the page from docking, so

@@ -3,7 +3,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 
-import { PAGE_DIST, Session, geometry, properties, useProgram, type Desktop } from './harness';
+import { PAGE_DIST, Session, geometry, hostCaughtUp, properties, useProgram, waitFor, type Desktop } from './harness';
 
 describe('the main window', () => {
   let desktop: Desktop & { stop(): Promise<void> };
@@ -43,8 +43,7 @@ describe('the main window', () => {
 
   it('blocks an inline script and any request, while a style element added at run time applies', async () => {
     const result = await session.evaluate<{ ran: boolean; colour: string; policy: string; fetched: string }>(`
-      let policy = '';
-      document.addEventListener('securitypolicyviolation', (e) => { policy = e.originalPolicy; }, { once: true });
+      const violation = new Promise((r) => document.addEventListener('securitypolicyviolation', r, { once: true }));
       window.__inlineRan = false;
       const script = document.createElement('script');
       script.textContent = 'window.__inlineRan = true;';
@@ -55,7 +54,7 @@ describe('the main window', () => {
       const style = document.createElement('style');
       style.textContent = '#style-probe { color: rgb(1, 2, 3); }';
       document.head.appendChild(style);
-      await new Promise((r) => setTimeout(r, 100));
+      const policy = (await violation).originalPolicy;
       const colour = getComputedStyle(probe).color;
       probe.remove(); style.remove(); script.remove();
       let fetched = 'loaded';
@@ -100,8 +99,14 @@ describe('the main window', () => {
   it('never leaves the application origin and opens no windows', async () => {
     const opened = await session.execute<boolean>("return window.open('http://127.0.0.1:9/') === null");
     expect(opened).toBe(true);
-    await session.execute("setTimeout(() => { location.href = 'http://127.0.0.1:9/elsewhere'; }, 0)");
-    await new Promise((r) => setTimeout(r, 1000));
+    await session.execute(
+      "window.__left = false; setTimeout(() => { location.href = 'http://127.0.0.1:9/elsewhere'; window.__left = true; }, 0)",
+    );
+    // The host decides on the page's navigations and answers its calls in
+    // the order they come: once it answers a call made after the attempt,
+    // it has refused it.
+    await waitFor('the attempt to leave', () => session.execute<boolean>('return window.__left === true'));
+    await hostCaughtUp(session);
     expect(await session.url()).toBe('lumivane://localhost/index.html');
     expect(await session.execute('return typeof window.__lumivaneIpc')).toBe('object');
   });
