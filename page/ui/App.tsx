@@ -13,12 +13,12 @@
 import { createRef, type RefObject } from 'preact';
 import { useRef, useState } from 'preact/hooks';
 import type { AgendaItem } from '../engine/agenda.ts';
-import { parseAgenda } from '../engine/agenda.ts';
-import { formatClock, formatDuration } from '../engine/duration.ts';
+import { formatClock } from '../engine/duration.ts';
 import { isPromptDue } from '../engine/promptTrigger.ts';
-import { positionAt, sumDurations, type TimelinePosition } from '../engine/position.ts';
+import { positionAt, type TimelinePosition } from '../engine/position.ts';
 import { openPageStorage } from '../engine/storage.ts';
 import { AgendaEditor, type AgendaEditorProps } from './AgendaEditor.tsx';
+import { rememberAgenda, type AgendaOfText } from './agendaOfText.ts';
 import { createAnnounce } from './announce.ts';
 import {
   CompactClocks,
@@ -104,22 +104,10 @@ function ShellEndView({ agendaEditor, settingsPanel, itemEditor, timePrompt, sta
 
 const ShellEnd = pure(ShellEndView);
 
-/** What follows from the agenda text alone. */
-interface Agenda {
-  items: readonly AgendaItem[];
-  total: number;
-  totalText: string;
-}
-
-function agendaOf(text: string): Agenda {
-  const items = parseAgenda(text);
-  const total = sumDurations(items);
-  return { items, total, totalText: formatDuration(total) };
-}
-
 /** What the operations read and write besides the state. */
 interface ShellReferences {
   latest: { current: PageSnapshot };
+  agendaOf: AgendaOfText;
   timelineElement: RefObject<HTMLDivElement>;
   pendingDimensionReset: { current: boolean };
   promptedKeys: { current: Set<string> };
@@ -129,11 +117,9 @@ interface ShellReferences {
 function startShell() {
   const storage = openPageStorage();
   const initial = initialPageState(storage);
-  // Parsed once here: the first render finds the stored text already kept.
-  const agenda = new Kept<Agenda>();
-  agenda.changed(initial.agendaText);
-  agenda.value = agendaOf(initial.agendaText);
-  const items = agenda.value.items;
+  // Parsed once here: the first render finds the stored text already parsed.
+  const agendaOf = rememberAgenda();
+  const { items } = agendaOf(initial.agendaText);
   // The latest values, for the operations and the key handler; every render
   // sets them again and the setters write them at once.
   const latest: { current: PageSnapshot } = {
@@ -156,7 +142,7 @@ function startShell() {
     promptedKeys: { current: new Set<string>() },
     /** Made at the first render, once the state's setter and the clock are there. */
     operations: undefined as Operations | undefined,
-    agenda,
+    agendaOf,
     position: new Kept<TimelinePosition>(),
     // The clock texts show whole seconds: each is formatted when its second changes.
     remainingText: new Kept<string>(),
@@ -179,9 +165,9 @@ function startShell() {
 
 /** The operations for the views and the keys: made once, they read the latest values. */
 function createOperations(shell: ShellReferences, storePage: Parameters<typeof pageStateSetters>[0], clock: ClockState) {
-  const { latest, timelineElement, pendingDimensionReset, promptedKeys } = shell;
+  const { latest, agendaOf, timelineElement, pendingDimensionReset, promptedKeys } = shell;
   const fields = pageStateSetters(storePage);
-  const setters = createPageSetters(latest, fields);
+  const setters = createPageSetters(latest, fields, agendaOf);
   const { setAgendaText, setSettings, setOpenOverlay, setSelectedIndex, setEditingIndex, setPromptIndex, followElapsed } =
     setters;
   const announce = createAnnounce(fields.statusText);
@@ -256,8 +242,7 @@ export function App() {
   const { agendaText, settings, openOverlay, selectedIndex, editingIndex, promptIndex, customCssPath, statusText } = page;
 
   // --- Derived values ----------------------------------------------------
-  if (shell.agenda.changed(agendaText)) shell.agenda.value = agendaOf(agendaText);
-  const { items, total, totalText } = shell.agenda.value;
+  const { items, total, totalText } = shell.agendaOf(agendaText);
   const clock = timelineClock(total);
   const elapsed = clock.elapsedSeconds;
   const running = clock.running;

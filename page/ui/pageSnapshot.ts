@@ -5,10 +5,10 @@
 // as a first change acts on what that change left, not on the last render.
 import { useRef, type Dispatch, type StateUpdater } from 'preact/hooks';
 import type { AgendaItem } from '../engine/agenda.ts';
-import { parseAgenda } from '../engine/agenda.ts';
 import { positionAt, type TimelinePosition } from '../engine/position.ts';
 import type { HudSettings } from '../engine/settings.ts';
 import type { PageStorage } from '../engine/storage.ts';
+import type { AgendaOfText } from './agendaOfText.ts';
 import { readyStatus } from './announce.ts';
 
 export type OverlayKind = 'agenda' | 'settings';
@@ -59,7 +59,11 @@ export type StateStores = { readonly [K in SetField]: (value: PageSnapshot[K]) =
  * component. An update function is applied to the latest value, so it sees
  * every change made before it, rendered or not.
  */
-export function createPageSetters(latest: { current: PageSnapshot }, store: StateStores): PageSetters {
+export function createPageSetters(
+  latest: { current: PageSnapshot },
+  store: StateStores,
+  agendaOf: AgendaOfText,
+): PageSetters {
   const setter =
     <K extends SetField>(key: K): Dispatch<StateUpdater<PageSnapshot[K]>> =>
     (update) => {
@@ -76,7 +80,7 @@ export function createPageSetters(latest: { current: PageSnapshot }, store: Stat
     setPromptIndex: setter('promptIndex'),
     setAgendaText(text) {
       // The items and the position follow the text, at the elapsed time last shown.
-      const items = parseAgenda(text);
+      const { items } = agendaOf(text);
       latest.current = { ...latest.current, items, position: positionAt(items, latest.current.position.elapsedSeconds) };
       store.agendaText(text);
     },

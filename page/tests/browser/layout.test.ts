@@ -2,6 +2,7 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { SCREENSHOT_DIR, openHud, useSharedBrowser, type BrowserSession, type PageServer } from './harness.ts';
+import { READ_PANEL_AND_GRID, clockOverName, differingBoxes, type PanelAndGrid } from './panelGrid.ts';
 
 // Geometry of the per-edge layouts read back from the rendered page. The
 // default agenda (5m, 20m, 10m, 5m) gives shares of 12.5, 50, 25 and 12.5 %.
@@ -456,6 +457,63 @@ describe('narrow windows', () => {
       const now = await box(page, '.now');
       near(now.left + now.width / 2, width / 2, 1);
     }
+  });
+});
+
+describe('the panel as its grid of three rows', () => {
+  // Window widths from the host's minimum up, around the narrow rules' edge,
+  // and the size each layout docks to.
+  const WIDTHS = [280, 290, 300, 310, 320, 330, 340, 360, 400, 700, 701, 1180];
+  const COMPACT_VERTICAL_WIDTHS = [170, 280, 300, 400];
+
+  async function compareAtWidths(page: Page, settings: Record<string, unknown>, widths: number[], height: number) {
+    const found: string[] = [];
+    for (const width of widths) {
+      await page.setViewportSize({ width, height });
+      const { page: boxes, grid } = await page.evaluate<PanelAndGrid>(READ_PANEL_AND_GRID);
+      found.push(...differingBoxes(boxes, grid).map((d) => `${width}px: ${d}`));
+      if (!settings.compactMode) {
+        expect(boxes['.app-name 0']![2], `${width}px: the product name shows`).toBeGreaterThan(0);
+        expect(boxes['.now strong 0']![2], `${width}px: the clock shows`).toBeGreaterThan(0);
+        if (clockOverName(boxes)) found.push(`${width}px: the clock covers the product name`);
+      }
+    }
+    expect(found).toEqual([]);
+  }
+
+  it.each([
+    ['top', { edge: 'top' }, 240],
+    ['bottom', { edge: 'bottom' }, 240],
+    ['left', { edge: 'left' }, 800],
+    ['right', { edge: 'right' }, 800],
+    ['compact top', { edge: 'top', compactMode: true }, 76],
+    ['compact bottom', { edge: 'bottom', compactMode: true }, 76],
+  ] as const)('%s: the grid\'s boxes at every width, the clock clear of the name', async (_name, settings, height) => {
+    const { page } = session;
+    await openLayout(page, settings, { width: 1180, height });
+    await compareAtWidths(page, settings, WIDTHS, height);
+  });
+
+  it.each(['left', 'right'] as const)('compact %s: the grid\'s boxes at every width', async (edge) => {
+    const { page } = session;
+    const settings = { edge, compactMode: true };
+    await openLayout(page, settings, VIEWPORTS.compact[edge]);
+    await compareAtWidths(page, settings, COMPACT_VERTICAL_WIDTHS, 800);
+  });
+
+  // The lock badge and "Resume" make the command strip's narrowest layout
+  // its widest: wider than the left dock's panel at the docked 400 px.
+  it.each([
+    ['top', 240],
+    ['left', 800],
+  ] as const)('%s, locked and paused: the grid\'s boxes at every width', async (edge, height) => {
+    const { page } = session;
+    const settings = { edge, locked: true };
+    await openLayout(page, settings, { width: 400, height });
+    await startClock(page);
+    await pauseClock(page);
+    await expect.poll(() => page.textContent('.play-button span')).toBe('Resume');
+    await compareAtWidths(page, settings, WIDTHS, height);
   });
 });
 

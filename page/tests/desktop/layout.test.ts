@@ -16,6 +16,7 @@ import {
   type Desktop,
   type Geometry,
 } from './harness';
+import { READ_PANEL_AND_GRID, clockOverName, differingBoxes, type PanelAndGrid } from '../browser/panelGrid.ts';
 
 const SCREENSHOTS = join(ROOT, 'build/screenshots');
 // The default agenda: 5m, 20m, 10m and 5m.
@@ -152,5 +153,29 @@ describe('layouts in the desktop program', () => {
     await screenshot(desktop.display, join(SCREENSHOTS, 'desktop-compact-top.png'));
     await xdotool(desktop.display, 'mousemove', '960', '600');
     await waitFor('the controls hidden again', async () => (await controls()) === '0');
+  });
+
+  // The web view's own engine lays out flex items and grids apart from the
+  // browser tests' one: the top line's contents stand where the grid of
+  // three rows puts them in the docked window and in one narrowed by its
+  // border, and the clock stays clear of the product name.
+  it.each([
+    ['top', 1920, 240],
+    ['top', 300, 240],
+    ['top', 280, 240],
+    ['left', 400, 1080],
+    ['left', 300, 1080],
+  ] as const)('%s dock %i px wide: the parts where the panel\'s grid puts them', async (edge, width, height) => {
+    // A left dock keeps the width its window had (the docking memory), so any width will do here.
+    await dock({ edge }, (g) => g.x === 0 && g.y === 0 && g.height === height);
+    await xdotool(desktop.display, 'windowsize', id, String(width), String(height));
+    await waitFor(`the window ${width} px wide`, async () => {
+      const g = await geometry(desktop.display, id);
+      return g.width === width && (await session.execute<number>('return innerWidth')) === width;
+    });
+    const { page, grid } = await session.execute<PanelAndGrid>(`return ${READ_PANEL_AND_GRID}`);
+    expect(differingBoxes(page, grid)).toEqual([]);
+    expect(page['.app-name 0']![2]).toBeGreaterThan(0);
+    expect(clockOverName(page)).toBe(false);
   });
 });
